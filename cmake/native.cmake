@@ -1,0 +1,44 @@
+# The native (Linux) half of the build: the Windows build as a sub-build,
+# then the Linux maker with the stub image that the sub-build made.
+include(ExternalProject)
+
+set(WIN32_BUILD_DIR ${CMAKE_BINARY_DIR}/win32)
+set(STUB_IMAGE_SOURCE ${WIN32_BUILD_DIR}/stub_image.cpp)
+ExternalProject_Add(win32
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${WIN32_BUILD_DIR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
+    -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${STUB_IMAGE_SOURCE})
+
+find_package(ZLIB REQUIRED)
+set(ZLIB_LIBRARY_FOR_MAKER ZLIB::ZLIB)
+set(MAKER_PLATFORM_SOURCE maker/platform_posix.cpp)
+set(MAKER_PLATFORM_TEST_SOURCE maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
+set(TEST_MAIN_SOURCE tests/gtest_main.cpp)
+include(cmake/maker.cmake)
+add_dependencies(quib_stub_image win32)
+
+gtest_discover_tests(maker_tests TEST_PREFIX "linux." DISCOVERY_TIMEOUT 60)
+
+# End-to-end runs of both makers on the same scripts.
+add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/test_util.cpp tests/gtest_main.cpp)
+target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
+add_dependencies(maker_e2e_tests smidquib win32)
+target_compile_definitions(maker_e2e_tests PRIVATE
+  "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
+gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 60)
+
+# The Windows build's tests join this ctest run.
+file(WRITE ${CMAKE_BINARY_DIR}/win32_tests.cmake
+  "if(EXISTS \"${WIN32_BUILD_DIR}/CTestTestfile.cmake\")\n"
+  "  include(\"${WIN32_BUILD_DIR}/CTestTestfile.cmake\")\n"
+  "endif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/win32_tests.cmake)

@@ -1,0 +1,36 @@
+// The QUIBfile layout as both programs see it: the installer stub's image,
+// then the package data at kPackageOffset. Every integer in the package data
+// is 32 bits, little-endian; every fixed text field is zero-padded.
+#ifndef QUIB_FORMAT_QUIB_FORMAT_H_
+#define QUIB_FORMAT_QUIB_FORMAT_H_
+
+// Length of the stub image and file offset of the package data. The build
+// reads this line to pad the stub and refuses a stub that does not fit, so it
+// must stay a plain decimal literal on one line.
+#define QUIB_PACKAGE_OFFSET 15872
+
+namespace quib {
+
+// File offset of the package data; equal to the stub image's length.
+const unsigned kPackageOffset = QUIB_PACKAGE_OFFSET;
+
+// The eight magic bytes at the package offset; not zero-terminated on disk.
+const char kMagic[] = "QUIBFILE";
+const unsigned kMagicSize = 8;
+
+// Widths of the fixed text fields, terminating zero byte included.
+const unsigned kTextFieldSize = 128;        // Name, Text
+const unsigned kPathFieldSize = 260;        // default install directory, stored name
+const unsigned kCommandListSize = 2080;     // the "|"-separated post-install commands
+
+// Largest name length and command list length a reader accepts; both count
+// the terminating zero byte.
+const unsigned kMaxNameLength = kPathFieldSize;
+const unsigned kMaxCommandListLength = kCommandListSize;
+
+// Separator written in front of every post-install command.
+const char kCommandSeparator = '|';
+
+}  // namespace quib
+
+#endif  // QUIB_FORMAT_QUIB_FORMAT_H_

@@ -1,0 +1,55 @@
+// The few places where the maker touches the operating system. The Windows
+// build uses the C library and Win32 directly; the POSIX build reproduces
+// what a script relies on from them, so that both makers read the same
+// script and files into the same QUIBfile.
+#ifndef QUIB_MAKER_PLATFORM_H_
+#define QUIB_MAKER_PLATFORM_H_
+
+#include <stdio.h>
+
+#include "format/quib_format.h"
+
+namespace quib {
+
+// Opens a QUIBscript for reading as Windows text mode reads it. Returns null
+// with errno set when it cannot be opened (a directory cannot).
+FILE* OpenScript(const char* name);
+
+// Reads one line of a stream from OpenScript into `buf`, as fgets does: at
+// most `cap - 1` characters, the line feed included, and a terminating zero.
+// A CR LF pair arrives as one line feed, and a Ctrl-Z byte ends the text.
+// Returns `buf`, or null when the end came before any character.
+char* ReadScriptLine(char* buf, int cap, FILE* script);
+
+// Opens a file to add, in binary mode. Returns null with errno set when it
+// cannot be opened (a directory cannot).
+FILE* OpenInputFile(const char* path);
+
+// Creates or empties the QUIBfile, in binary mode. Returns null with errno
+// set when it cannot be opened (a directory cannot).
+FILE* OpenOutputFile(const char* path);
+
+// One entry found by a file search.
+struct FindData {
+  char name[kPathFieldSize];  // the name as it is on disk, without directory
+  int is_directory;
+};
+
+// An open file search; opaque.
+struct FindHandle;
+
+// Starts a search for `pattern`, a name with the wildcards * and ?, behind
+// an optional directory. Fills `data` with the first entry and returns the
+// search, or returns null when nothing matches.
+FindHandle* FindFirst(const char* pattern, FindData* data);
+
+// Fills `data` with the search's next entry. Returns 1, or 0 when there is
+// none left.
+int FindNext(FindHandle* search, FindData* data);
+
+// Ends a search that FindFirst started.
+void FindDone(FindHandle* search);
+
+}  // namespace quib
+
+#endif  // QUIB_MAKER_PLATFORM_H_

@@ -1,0 +1,154 @@
+#include "maker/script_reader.h"
+
+#include <string.h>
+
+#include "format/text_field.h"
+#include "maker/file_table.h"
+#include "maker/platform.h"
+
+namespace quib {
+
+// Compares a keyword with the letters A to Z folded; nothing else is folded.
+static bool SameKeyword(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+void SetOutputPath(char* out_path, const char* argument) {
+  if (argument[0] == '-') {
+    SetField(out_path, kPathFieldSize, "");
+    return;
+  }
+  while (*argument == '\\') ++argument;
+  // Leave room for the closing backslash, so the path stays within its
+  // field and always ends with one.
+  SetField(out_path, kPathFieldSize, argument);
+  size_t n = strlen(out_path);
+  if (n == 0 || out_path[n - 1] != '\\') {
+    if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
+    out_path[n] = '\\';
+    out_path[n + 1] = 0;
+  }
+}
+
+void AppendCommand(MakerSettings* settings, const char* command) {
+  const size_t used = strlen(settings->commands);
+  const size_t length = strlen(command);
+  if (used + 1 + length > kCommandListSize - 1) {
+    printf("Warning: post-install execute command could not be added.\n");
+    return;
+  }
+  if (strchr(command, kCommandSeparator) != nullptr) {
+    printf("Warning: post-install execute command can not have '|' in it.\n");
+    return;
+  }
+  settings->commands[used] = kCommandSeparator;
+  memcpy(settings->commands + used + 1, command, length + 1);
+  printf("Post-install execute: \"%s\"\n", command);
+}
+
+// Carries out the AddFile statement on `line_number`: every file that
+// `pattern` finds is added with the current output path.
+static int AddMatchingFiles(FileTable* table, const char* pattern, const char* out_path,
+                            int line_number) {
+  FindData found;
+  // A pattern or a found path longer than a path field cannot name a file
+  // that Windows would open, so it finds nothing.
+  FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
+  if (search == nullptr) {
+    printf("AddFile failed on line %d (file not found)\n", line_number);
+    return 1;
+  }
+  size_t dir_length = 0;
+  for (size_t i = 0; pattern[i] != 0; ++i) {
+    if (pattern[i] == '\\') dir_length = i + 1;
+  }
+  int result = 0;
+  do {
+    if (found.is_directory) continue;
+    char path[kPathFieldSize];
+    if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
+      printf("AddFile failed on line %d\n", line_number);
+      result = 1;
+      break;
+    }
+    memcpy(path, pattern, dir_length);
+    SetField(path + dir_length, sizeof(path) - dir_length, found.name);
+    if (AddFile(table, path, out_path) != 0) {
+      printf("AddFile failed on line %d\n", line_number);
+      result = 1;
+      break;
+    }
+    const FileEntry& entry = table->entries[table->count - 1];
+    printf("Added file %d: \"%s\" (%d/%d bytes)\n", table->count, entry.file_name,
+           entry.compressed_size, entry.uncompressed_size);
+  } while (FindNext(search, &found));
+  FindDone(search);
+  return result;
+}
+
+int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
+  printf("Processing QUIBscript\n---------------------\n");
+  char line[kScriptLineMax + 1];
+  char out_path[kPathFieldSize] = {0};
+  int line_number = 0;
+  while (ReadScriptLine(line, sizeof(line), script) != nullptr) {
+    size_t n = strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    ++line_number;
+
+    char* keyword = line;
+    while (*keyword == ' ') ++keyword;
+    if (*keyword == 0 || *keyword == '#' || *keyword == ';') continue;
+    char* argument = strchr(keyword, ' ');
+    if (argument == nullptr) {
+      if (strcmp(keyword, "Silent") != 0) {
+        printf("Invalid token on line %d\n", line_number);
+        return 1;
+      }
+      argument = keyword + strlen(keyword);
+    } else {
+      *argument++ = 0;
+      while (*argument == ' ') ++argument;
+    }
+
+    if (SameKeyword(keyword, "Name")) {
+      SetField(settings->name, sizeof(settings->name), argument);
+      printf("Name set to: \"%s\"\n", settings->name);
+    } else if (SameKeyword(keyword, "Text")) {
+      SetField(settings->text, sizeof(settings->text), argument);
+      printf("Text set to: \"%s\"\n", settings->text);
+    } else if (SameKeyword(keyword, "OutFile")) {
+      SetField(settings->out_file, sizeof(settings->out_file), argument);
+      printf("Output file set to: \"%s\"\n", settings->out_file);
+    } else if (SameKeyword(keyword, "ExecFile")) {
+      AppendCommand(settings, argument);
+    } else if (SameKeyword(keyword, "DefaultDir")) {
+      SetField(settings->default_dir, sizeof(settings->default_dir), argument);
+      printf("Default install directory set to: \"%s\"\n", settings->default_dir);
+    } else if (SameKeyword(keyword, "SetOutPath")) {
+      SetOutputPath(out_path, argument);
+      printf("Output path set to: \"%s\"\n", out_path);
+    } else if (SameKeyword(keyword, "Silent")) {
+      settings->silent = 1;
+      printf("Silent flag set.\n");
+    } else if (SameKeyword(keyword, "AddFile")) {
+      if (AddMatchingFiles(table, argument, out_path, line_number) != 0) return 1;
+    } else {
+      printf("Invalid token on line %d\n", line_number);
+      return 1;
+    }
+  }
+  if (ferror(script)) {
+    printf("Could not read the QUIBscript after line %d\n", line_number);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quib

@@ -1,0 +1,33 @@
+// The QUIBscript reader: one statement a line, carried out in order, each
+// reporting on standard output what it did.
+#ifndef QUIB_MAKER_SCRIPT_READER_H_
+#define QUIB_MAKER_SCRIPT_READER_H_
+
+#include <stdio.h>
+
+#include "format/package_writer.h"
+
+namespace quib {
+
+// Characters that one read of a script line takes at most, line feed
+// included; a longer line is read in pieces of this size.
+const int kScriptLineMax = 4094;
+
+// Carries out every statement of `script` (a stream from OpenScript) into
+// `settings` and `table`. Returns 0 at the end of the script, or 1 after the
+// first failed statement has printed its message.
+int ReadScript(FILE* script, MakerSettings* settings, FileTable* table);
+
+// Sets `out_path` (capacity 260) as the SetOutPath statement does for
+// `argument`: empty after "-", else the argument less its leading
+// backslashes, ending with exactly the backslash that separates it from a
+// file name. Kept to 259 characters, backslash included.
+void SetOutputPath(char* out_path, const char* argument);
+
+// Appends "|" and `command` to the command list as ExecFile does, or prints
+// one of its two warnings and leaves the list as it is.
+void AppendCommand(MakerSettings* settings, const char* command);
+
+}  // namespace quib
+
+#endif  // QUIB_MAKER_SCRIPT_READER_H_

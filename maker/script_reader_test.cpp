@@ -1,0 +1,295 @@
+#include "maker/script_reader.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "maker/file_table.h"
+#include "maker/platform.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+namespace fs = std::filesystem;
+using quib_test::ReadFile;
+using quib_test::WriteFile;
+
+// Runs scripts in a fresh current directory and keeps what they printed.
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = quib_test::MakeTempDir();
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    InitMakerSettings(&settings_);
+    memset(&table_, 0, sizeof(table_));
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
+    free(table_.entries);
+    fs::current_path(old_dir_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Reads `script` (written to disk as is) and returns the reader's result.
+  int Run(const std::string& script) {
+    WriteFile("test.qsc", script);
+    FILE* f = OpenScript("test.qsc");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = ReadScript(f, &settings_, &table_);
+    out_ = testing::internal::GetCapturedStdout();
+    err_ = testing::internal::GetCapturedStderr();
+    fclose(f);
+    return result;
+  }
+
+  // What the statements printed, without the reader's heading.
+  std::string Messages() const {
+    const std::string heading = "Processing QUIBscript\n---------------------\n";
+    EXPECT_EQ(out_.compare(0, heading.size(), heading), 0) << out_;
+    return out_.substr(std::min(heading.size(), out_.size()));
+  }
+
+  std::string Inflated(int32_t i) const {
+    const FileEntry& e = table_.entries[i];
+    return quib_test::Inflate(e.data, (size_t)e.compressed_size, (size_t)e.uncompressed_size);
+  }
+
+  std::string dir_;
+  fs::path old_dir_;
+  MakerSettings settings_;
+  FileTable table_;
+  std::string out_, err_;
+};
+
+TEST_F(ScriptTest, EveryKeywordSetsItsSettingAndSaysSo) {
+  ASSERT_EQ(Run("Name My Package\n"
+                "Text Installs \"things\"  \n"
+                "OutFile setup.exe\n"
+                "DefaultDir $PROGRAMFILES\\Tools\n"
+                "ExecFile readme.txt\n"
+                "SetOutPath Plugins\n"
+                "Silent\n"),
+            0);
+  EXPECT_EQ(Messages(),
+            "Name set to: \"My Package\"\n"
+            "Text set to: \"Installs \"things\"  \"\n"
+            "Output file set to: \"setup.exe\"\n"
+            "Default install directory set to: \"$PROGRAMFILES\\Tools\"\n"
+            "Post-install execute: \"readme.txt\"\n"
+            "Output path set to: \"Plugins\\\"\n"
+            "Silent flag set.\n");
+  EXPECT_STREQ(settings_.name, "My Package");
+  EXPECT_STREQ(settings_.text, "Installs \"things\"  ");
+  EXPECT_STREQ(settings_.out_file, "setup.exe");
+  EXPECT_STREQ(settings_.default_dir, "$PROGRAMFILES\\Tools");
+  EXPECT_STREQ(settings_.commands, "|readme.txt");
+  EXPECT_EQ(settings_.silent, 1);
+}
+
+TEST_F(ScriptTest, KeywordsIgnoreLetterCaseAndIndentingSpaces) {
+  ASSERT_EQ(Run("name a\n  NAME b\n\tnot-a-comment-but-never-reached\n"), 1);
+  EXPECT_EQ(Messages(), "Name set to: \"a\"\nName set to: \"b\"\nInvalid token on line 3\n");
+  // "silent" with an argument is the keyword in another case; alone, only
+  // the exact spelling counts.
+  ASSERT_EQ(Run("silent please\n"), 0);
+  EXPECT_EQ(settings_.silent, 1);
+}
+
+TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n"},
+      {"\tName indented by a tab\n", "Invalid token on line 1\n"},
+      {"Name\tseparated by a tab\n", "Invalid token on line 1\n"},
+      {"Name a\nName\n", "Invalid token on line 2\n"},
+      {"silent\n", "Invalid token on line 1\n"},
+      {"SILENT\n", "Invalid token on line 1\n"},
+      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n"},
+      {"\r\n\r\nFoo bar", "Invalid token on line 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Run(c.script), 1);
+    const std::string messages = Messages();
+    ASSERT_GE(messages.size(), strlen(c.message));
+    EXPECT_EQ(messages.substr(messages.size() - strlen(c.message)), c.message);
+  }
+}
+
+TEST_F(ScriptTest, ArgumentsAreTakenAsWrittenAndCutToTheirFields) {
+  const std::string long_name(200, 'n');
+  ASSERT_EQ(Run("Name " + long_name + "\nText \"quoted\"\nOutFile " + std::string(300, 'o') +
+                "\nDefaultDir " + std::string(300, 'd') + "\n"),
+            0);
+  EXPECT_EQ(std::string(settings_.name), long_name.substr(0, 127));
+  EXPECT_NE(Messages().find("Name set to: \"" + long_name.substr(0, 127) + "\"\n"),
+            std::string::npos);
+  EXPECT_STREQ(settings_.text, "\"quoted\"");
+  EXPECT_EQ(strlen(settings_.out_file), 259u);
+  EXPECT_EQ(strlen(settings_.default_dir), 259u);
+  // The rest of every field is zero, as the writer stores fields whole.
+  for (size_t i = 127; i < sizeof(settings_.name); ++i) EXPECT_EQ(settings_.name[i], 0);
+
+  ASSERT_EQ(Run("Name   \n"), 0);
+  EXPECT_STREQ(settings_.name, "");
+  EXPECT_EQ(Messages(), "Name set to: \"\"\n");
+}
+
+TEST_F(ScriptTest, LastLineWithoutLineBreakAndWindowsLineEndsAreRead) {
+  ASSERT_EQ(Run("Name a\r\nText b\r\nOutFile c"), 0);
+  EXPECT_STREQ(settings_.name, "a");
+  EXPECT_STREQ(settings_.text, "b");
+  EXPECT_STREQ(settings_.out_file, "c");
+  // A CR that does not end a line is kept; Ctrl-Z ends the text.
+  ASSERT_EQ(Run("Name x\ry\r\nText t\x1aName never\n"), 0);
+  EXPECT_STREQ(settings_.name, "x\ry");
+  EXPECT_STREQ(settings_.text, "t");
+}
+
+TEST_F(ScriptTest, OverLongLinesAreReadInPiecesThatCountAsLines) {
+  // 4093 characters and the line break are one read; 4094 characters leave
+  // the line break for a second, empty read.
+  const std::string fits = "Name " + std::string(4093 - 5, 'a');
+  ASSERT_EQ(Run(fits + "\nBogus\n"), 1);
+  EXPECT_NE(Messages().find("Invalid token on line 2\n"), std::string::npos);
+  const std::string exact = "Name " + std::string(4094 - 5, 'a');
+  ASSERT_EQ(Run(exact + "\nBogus\n"), 1);
+  EXPECT_NE(Messages().find("Invalid token on line 3\n"), std::string::npos);
+  // The second piece of a longer line is a statement of its own.
+  const std::string split = "Name " + std::string(4094 - 5, 'a') + "Bogus";
+  ASSERT_EQ(Run(split + "\n"), 1);
+  EXPECT_NE(Messages().find("Invalid token on line 2\n"), std::string::npos);
+}
+
+TEST_F(ScriptTest, SetOutPathTable) {
+  struct Case {
+    const char* argument;
+    const char* path;
+  } cases[] = {
+      {"Plugins", "Plugins\\"},       {"\\Plugins\\Skins\\", "Plugins\\Skins\\"},
+      {"-", ""},                      {"-x", ""},
+      {"C:\\Temp", "C:\\Temp\\"},     {"\\", "\\"},
+      {"", "\\"},                     {"\\\\\\", "\\"},
+      {"a\\\\", "a\\\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ASSERT_EQ(Run(std::string("SetOutPath ") + c.argument + "\n"), 0);
+    EXPECT_EQ(Messages(), std::string("Output path set to: \"") + c.path + "\"\n");
+  }
+  // At the field's limit the path is cut so that its backslash still fits.
+  char out_path[kPathFieldSize];
+  SetOutputPath(out_path, std::string(300, 'p').c_str());
+  EXPECT_EQ(std::string(out_path), std::string(258, 'p') + "\\");
+  SetOutputPath(out_path, (std::string(258, 'p') + "\\").c_str());
+  EXPECT_EQ(std::string(out_path), std::string(258, 'p') + "\\");
+}
+
+TEST_F(ScriptTest, ExecFileWarningsAndTheListLimit) {
+  ASSERT_EQ(Run("ExecFile first\nExecFile a|b\nExecFile \nExecFile second\n"), 0);
+  EXPECT_EQ(Messages(),
+            "Post-install execute: \"first\"\n"
+            "Warning: post-install execute command can not have '|' in it.\n"
+            "Post-install execute: \"\"\n"
+            "Post-install execute: \"second\"\n");
+  EXPECT_STREQ(settings_.commands, "|first||second");
+
+  // "|" plus 2,078 characters fills the list to 2,079: accepted. One more
+  // character is refused with the length warning, even when it holds "|".
+  InitMakerSettings(&settings_);
+  const std::string fill(2078, 'c');
+  ASSERT_EQ(Run("ExecFile " + fill + "\nExecFile x\nExecFile |\n"), 0);
+  EXPECT_EQ(strlen(settings_.commands), 2079u);
+  EXPECT_EQ(Messages(), "Post-install execute: \"" + fill + "\"\n" +
+                            "Warning: post-install execute command could not be added.\n"
+                            "Warning: post-install execute command could not be added.\n");
+  InitMakerSettings(&settings_);
+  ASSERT_EQ(Run("ExecFile " + std::string(2079, '|') + "\n"), 0);
+  EXPECT_EQ(Messages(), "Warning: post-install execute command could not be added.\n");
+  EXPECT_STREQ(settings_.commands, "");
+}
+
+TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectories) {
+  fs::create_directories("src/sub");
+  WriteFile("src/b.txt", "bee");
+  WriteFile("src/A.txt", "ay");
+  WriteFile("src/c.dat", "not matched");
+  WriteFile("src/sub/deep.txt", "not reached");
+  ASSERT_EQ(Run("SetOutPath docs\nAddFile src\\*.TXT\nSetOutPath -\nAddFile SRC\\?.txt\n"
+                "AddFile src\\su*\n"),
+            0);
+  EXPECT_EQ(Messages(),
+            "Output path set to: \"docs\\\"\n"
+            "Added file 1: \"A.txt\" (" + std::to_string(table_.entries[0].compressed_size) +
+                "/2 bytes)\n"
+                "Added file 2: \"b.txt\" (" + std::to_string(table_.entries[1].compressed_size) +
+                "/3 bytes)\n"
+                "Output path set to: \"\"\n"
+                "Added file 3: \"A.txt\" (" + std::to_string(table_.entries[2].compressed_size) +
+                "/2 bytes)\n"
+                "Added file 4: \"b.txt\" (" + std::to_string(table_.entries[3].compressed_size) +
+                "/3 bytes)\n");
+  ASSERT_EQ(table_.count, 4);
+  EXPECT_STREQ(table_.entries[0].out_path, "docs\\");
+  EXPECT_STREQ(table_.entries[2].out_path, "");
+  EXPECT_EQ(Inflated(0), "ay");
+  EXPECT_EQ(Inflated(1), "bee");
+}
+
+TEST_F(ScriptTest, AddFileFailures) {
+  fs::create_directories("d");
+  WriteFile("d/x.txt", "x");
+  WriteFile("x.txt", "top");
+  // Forward slashes leave the directory part empty: the found name is opened
+  // in the current directory, where this one happens to exist.
+  ASSERT_EQ(Run("AddFile d/x.txt\n"), 0);
+  EXPECT_EQ(Inflated(0), "top");
+  fs::remove("x.txt");
+  ASSERT_EQ(Run("Name n\nAddFile d/x.txt\n"), 1);
+  EXPECT_NE(Messages().find("AddFile failed on line 2\n"), std::string::npos);
+  EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
+
+  const intptr_t token = quib_test::MakeUnopenable("d/locked.txt");
+  ASSERT_EQ(Run("\n\nAddFile d\\locked.txt\n"), 1);
+  quib_test::Release(token, "d/locked.txt");
+  EXPECT_NE(Messages().find("AddFile failed on line 3\n"), std::string::npos);
+  EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
+  EXPECT_EQ(table_.count, 1);
+}
+
+TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
+  WriteFile("ffff.txt", "f");
+  // An output path of 251 characters (its backslash included) and an
+  // 8-character name make 259: entered. One more character is refused in
+  // silence, before the file is even opened.
+  ASSERT_EQ(Run("SetOutPath " + std::string(250, 'p') + "\nAddFile ffff.txt\n"), 0);
+  ASSERT_EQ(table_.count, 1);
+  ASSERT_EQ(Run("SetOutPath " + std::string(251, 'p') + "\nAddFile ffff.txt\n"), 1);
+  EXPECT_EQ(table_.count, 1);
+  EXPECT_TRUE(err_.empty()) << err_;
+  const std::string messages = Messages();
+  EXPECT_EQ(messages.substr(messages.size() - 25), "AddFile failed on line 2\n");
+}
+
+TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothing) {
+  fs::create_directories("only/one");
+  fs::create_directories("only/two");
+  ASSERT_EQ(Run("AddFile only\\*\nAddFile only\n"), 0);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(table_.count, 0);
+}
+
+}  // namespace
+}  // namespace quib

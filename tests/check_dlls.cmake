@@ -1,0 +1,28 @@
+# Fails unless every DLL that the given Windows programs import is one that
+# every Windows installation has.
+#   cmake -DOBJDUMP=... -DFILES="a.exe;b.exe" -P check_dlls.cmake
+set(allowed KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll
+  msvcrt.dll ole32.dll)
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${file}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
+  foreach(entry IN LISTS names)
+    string(REPLACE "DLL Name: " "" dll "${entry}")
+    string(STRIP "${dll}" dll)
+    string(TOUPPER "${dll}" upper)
+    set(ok FALSE)
+    foreach(a IN LISTS allowed)
+      string(TOUPPER "${a}" a)
+      if(upper STREQUAL a)
+        set(ok TRUE)
+      endif()
+    endforeach()
+    if(NOT ok)
+      message(FATAL_ERROR "${file} depends on ${dll}, which is not a system DLL")
+    endif()
+    message(STATUS "${file}: ${dll}")
+  endforeach()
+endforeach()
