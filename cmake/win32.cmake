@@ -5,17 +5,16 @@ if(NOT QUIB_WINEPREFIX)
 endif()
 # Every Windows program of the build and its tests runs through this
 # wrapper, which keeps a private, booted Wine prefix and a warm wineserver.
+# Xvfb display for the build's windows, derived from the build directory so
+# that two builds on one machine do not share one.
+string(MD5 display_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${display_hash}" 0 3 display_hex)
+math(EXPR QUIB_XVFB_DISPLAY "0x${display_hex} % 400 + 100")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
-# The installer stub: no C runtime, no exceptions, sized for the download.
-add_executable(quibstub WIN32 stub/startup.cpp)
-target_compile_options(quibstub PRIVATE -Os -fno-exceptions -fno-rtti
-  -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections)
-target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s)
-target_link_libraries(quibstub PRIVATE kernel32 user32)
-set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
+include(cmake/stub.cmake)
 
 set(STUB_IMAGE_SOURCE ${CMAKE_BINARY_DIR}/stub_image.cpp)
 add_custom_command(OUTPUT ${STUB_IMAGE_SOURCE}
