@@ -33,7 +33,8 @@ add_dependencies(maker_e2e_tests smidquib win32)
 target_compile_definitions(maker_e2e_tests PRIVATE
   "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
   "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
-  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\""
+  "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 60)
 
 # The Windows build's tests join this ctest run.

@@ -228,6 +228,22 @@ TEST_F(BothMakersTest, AFullScriptGivesTheSameQUIBfile) {
   EXPECT_EQ(U32At(f, 15872 + 9 + 260 + 256), 1u);  // silent
 }
 
+TEST_F(BothMakersTest, TheShippedDemoBuilds) {
+  Fixture([](const std::string& dir) {
+    fs::copy(std::string(QUIB_SOURCE_DIR) + "/examples", dir, fs::copy_options::recursive);
+  });
+  const RunResult r = Run({"demo.qsc"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::vector<Record> records = Records(Linux("demo.exe"));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].name, "readme.txt");
+  EXPECT_EQ(records[0].bytes,
+            ReadFile(std::string(QUIB_SOURCE_DIR) + "/examples/demo/readme.txt"));
+  EXPECT_EQ(records[1].name, "Plugins\\demovis.ini");
+  EXPECT_EQ(records[2].name, "Skins\\amber.skn");
+  EXPECT_EQ(records[3].name, "Skins\\blue.skn");
+}
+
 TEST_F(BothMakersTest, ArgumentCountIsChecked) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"a.qsc", "b.qsc"}}) {

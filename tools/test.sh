@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Linux tests, and the Windows
+# tests under Wine in the build's own prefix and display, which this run
+# starts and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)"
+trap 'build/win32/wine-run --shutdown' EXIT
+cd build
+ctest -j "$(nproc)" --timeout 300 --output-on-failure </dev/null
