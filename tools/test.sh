@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)"
-trap 'build/win32/wine-run --shutdown' EXIT
+trap '"$PWD/build/win32/wine-run" --shutdown' EXIT
 cd build
 ctest -j "$(nproc)" --timeout 300 --output-on-failure </dev/null
