@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)"
-trap '"$PWD/build/win32/wine-run" --shutdown' EXIT
+wine_run="$PWD/build/win32/wine-run"
+trap '"$wine_run" --shutdown' EXIT
 cd build
 ctest -j "$(nproc)" --timeout 300 --output-on-failure </dev/null
