@@ -34,7 +34,8 @@ int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table) {
   failed |= WriteBytes(out, kMagic, kMagicSize);
   const unsigned char presence = (unsigned char)settings->default_dir[0];
   failed |= WriteBytes(out, &presence, 1);
-  if (presence != 0) failed |= WriteBytes(out, settings->default_dir, sizeof(settings->default_dir));
+  if (presence != 0)
+    failed |= WriteBytes(out, settings->default_dir, sizeof(settings->default_dir));
   failed |= WriteBytes(out, settings->name, sizeof(settings->name));
   failed |= WriteBytes(out, settings->text, sizeof(settings->text));
   failed |= WriteU32(out, (uint32_t)settings->silent);

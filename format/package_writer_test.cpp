@@ -98,9 +98,9 @@ TEST_F(PackageWriterTest, EmptyPackageHasNoPresenceFieldNoRecordsAndAnEmptyList)
   EXPECT_EQ(f[15880], '\0');
   EXPECT_EQ(f.substr(15881, 128), Field("none", 128));  // Name 9 bytes in
   EXPECT_EQ(f.substr(16009, 128), Field("none", 128));
-  EXPECT_EQ(U32At(f, 16137), 1u);   // silent
-  EXPECT_EQ(U32At(f, 16141), 0u);   // no files
-  EXPECT_EQ(U32At(f, 16145), 1u);   // command list length, right behind
+  EXPECT_EQ(U32At(f, 16137), 1u);  // silent
+  EXPECT_EQ(U32At(f, 16141), 0u);  // no files
+  EXPECT_EQ(U32At(f, 16145), 1u);  // command list length, right behind
   EXPECT_EQ(f.back(), '\0');
 }
 

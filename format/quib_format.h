@@ -19,9 +19,9 @@ const char kMagic[] = "QUIBFILE";
 const unsigned kMagicSize = 8;
 
 // Widths of the fixed text fields, terminating zero byte included.
-const unsigned kTextFieldSize = 128;        // Name, Text
-const unsigned kPathFieldSize = 260;        // default install directory, stored name
-const unsigned kCommandListSize = 2080;     // the "|"-separated post-install commands
+const unsigned kTextFieldSize = 128;     // Name, Text
+const unsigned kPathFieldSize = 260;     // default install directory, stored name
+const unsigned kCommandListSize = 2080;  // the "|"-separated post-install commands
 
 // Largest name length and command list length a reader accepts; both count
 // the terminating zero byte.

@@ -16,7 +16,8 @@ namespace quib {
 static void GrowTable(FileTable* table) {
   if (table->count < table->capacity) return;
   const int32_t capacity = table->capacity == 0 ? kInitialTableCapacity : table->capacity * 2;
-  void* grown = capacity > 0 ? realloc(table->entries, (size_t)capacity * sizeof(FileEntry)) : nullptr;
+  void* grown =
+      capacity > 0 ? realloc(table->entries, (size_t)capacity * sizeof(FileEntry)) : nullptr;
   if (grown == nullptr) {
     printf("Call to malloc() failed! - exiting!\n");
     exit(1);
@@ -48,8 +49,7 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
   // Sizes are 32-bit signed in the table and 32-bit in the QUIBfile, and the
   // installer holds the whole package in a 32-bit process.
   const long end = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1L;
-  if (end < 0 || end > INT32_MAX ||
-      (int64_t)table->total_uncompressed + end > INT32_MAX) {
+  if (end < 0 || end > INT32_MAX || (int64_t)table->total_uncompressed + end > INT32_MAX) {
     printf("AddFile: \"%s\" is too large for a QUIBfile\n", path);
     fclose(in);
     return 1;
@@ -58,7 +58,8 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
   const uint64_t bound = CompressionBound(size);
 
   unsigned char* input = static_cast<unsigned char*>(malloc(size > 0 ? (size_t)size : 1));
-  unsigned char* output = bound <= SIZE_MAX ? static_cast<unsigned char*>(malloc((size_t)bound)) : nullptr;
+  unsigned char* output =
+      bound <= SIZE_MAX ? static_cast<unsigned char*>(malloc((size_t)bound)) : nullptr;
   if (input == nullptr || output == nullptr) {
     free(input);
     free(output);
@@ -67,8 +68,8 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
     return 1;
   }
 
-  const bool read_whole = fseek(in, 0, SEEK_SET) == 0 &&
-                          fread(input, 1, (size_t)size, in) == (size_t)size;
+  const bool read_whole =
+      fseek(in, 0, SEEK_SET) == 0 && fread(input, 1, (size_t)size, in) == (size_t)size;
   fclose(in);
   if (!read_whole) {
     // A read error, or a file that shrank while it was read: what would go

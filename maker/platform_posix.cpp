@@ -15,7 +15,9 @@
 
 namespace quib {
 
-static char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+static char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+}
 
 static bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
@@ -35,7 +37,9 @@ static int CompareNames(const char* a, const char* b) {
   return strcmp(a, b);
 }
 
-static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+static bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 static bool IsDirectory(const char* path) {
   struct stat info;
@@ -130,7 +134,9 @@ static FILE* OpenMapped(const char* win_path, const char* mode) {
   return f;
 }
 
-FILE* OpenScript(const char* name) { return OpenMapped(name, "rb"); }
+FILE* OpenScript(const char* name) {
+  return OpenMapped(name, "rb");
+}
 
 char* ReadScriptLine(char* buf, int cap, FILE* script) {
   if (cap <= 0) return nullptr;
@@ -161,9 +167,13 @@ char* ReadScriptLine(char* buf, int cap, FILE* script) {
   return buf;
 }
 
-FILE* OpenInputFile(const char* path) { return OpenMapped(path, "rb"); }
+FILE* OpenInputFile(const char* path) {
+  return OpenMapped(path, "rb");
+}
 
-FILE* OpenOutputFile(const char* path) { return OpenMapped(path, "wb"); }
+FILE* OpenOutputFile(const char* path) {
+  return OpenMapped(path, "wb");
+}
 
 struct FindHandle {
   FindData* items;

@@ -6,13 +6,21 @@
 
 namespace quib {
 
-FILE* OpenScript(const char* name) { return fopen(name, "rt"); }
+FILE* OpenScript(const char* name) {
+  return fopen(name, "rt");
+}
 
-char* ReadScriptLine(char* buf, int cap, FILE* script) { return fgets(buf, cap, script); }
+char* ReadScriptLine(char* buf, int cap, FILE* script) {
+  return fgets(buf, cap, script);
+}
 
-FILE* OpenInputFile(const char* path) { return fopen(path, "rb"); }
+FILE* OpenInputFile(const char* path) {
+  return fopen(path, "rb");
+}
 
-FILE* OpenOutputFile(const char* path) { return fopen(path, "wb"); }
+FILE* OpenOutputFile(const char* path) {
+  return fopen(path, "wb");
+}
 
 // The search handle itself stands in for the opaque type.
 static void CopyFound(const WIN32_FIND_DATAA& found, FindData* data) {
@@ -35,6 +43,8 @@ int FindNext(FindHandle* search, FindData* data) {
   return 1;
 }
 
-void FindDone(FindHandle* search) { FindClose(reinterpret_cast<HANDLE>(search)); }
+void FindDone(FindHandle* search) {
+  FindClose(reinterpret_cast<HANDLE>(search));
+}
 
 }  // namespace quib

@@ -178,10 +178,14 @@ TEST_F(ScriptTest, SetOutPathTable) {
     const char* argument;
     const char* path;
   } cases[] = {
-      {"Plugins", "Plugins\\"},       {"\\Plugins\\Skins\\", "Plugins\\Skins\\"},
-      {"-", ""},                      {"-x", ""},
-      {"C:\\Temp", "C:\\Temp\\"},     {"\\", "\\"},
-      {"", "\\"},                     {"\\\\\\", "\\"},
+      {"Plugins", "Plugins\\"},
+      {"\\Plugins\\Skins\\", "Plugins\\Skins\\"},
+      {"-", ""},
+      {"-x", ""},
+      {"C:\\Temp", "C:\\Temp\\"},
+      {"\\", "\\"},
+      {"", "\\"},
+      {"\\\\\\", "\\"},
       {"a\\\\", "a\\\\"},
   };
   for (const Case& c : cases) {
@@ -232,15 +236,18 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
             0);
   EXPECT_EQ(Messages(),
             "Output path set to: \"docs\\\"\n"
-            "Added file 1: \"A.txt\" (" + std::to_string(table_.entries[0].compressed_size) +
+            "Added file 1: \"A.txt\" (" +
+                std::to_string(table_.entries[0].compressed_size) +
                 "/2 bytes)\n"
-                "Added file 2: \"b.txt\" (" + std::to_string(table_.entries[1].compressed_size) +
+                "Added file 2: \"b.txt\" (" +
+                std::to_string(table_.entries[1].compressed_size) +
                 "/3 bytes)\n"
                 "Output path set to: \"\"\n"
-                "Added file 3: \"A.txt\" (" + std::to_string(table_.entries[2].compressed_size) +
+                "Added file 3: \"A.txt\" (" +
+                std::to_string(table_.entries[2].compressed_size) +
                 "/2 bytes)\n"
-                "Added file 4: \"b.txt\" (" + std::to_string(table_.entries[3].compressed_size) +
-                "/3 bytes)\n");
+                "Added file 4: \"b.txt\" (" +
+                std::to_string(table_.entries[3].compressed_size) + "/3 bytes)\n");
   ASSERT_EQ(table_.count, 4);
   EXPECT_STREQ(table_.entries[0].out_path, "docs\\");
   EXPECT_STREQ(table_.entries[2].out_path, "");

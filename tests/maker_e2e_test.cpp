@@ -126,7 +126,8 @@ class BothMakersTest : public ::testing::Test {
     }
     for (const auto& e : fs::recursive_directory_iterator(windows_dir_)) {
       const std::string rel = fs::relative(e.path(), windows_dir_).string();
-      EXPECT_TRUE(fs::exists(fs::symlink_status(linux_dir_ + "/" + rel))) << "only from Wine: " << rel;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(linux_dir_ + "/" + rel)))
+          << "only from Wine: " << rel;
     }
     for (const std::string& rel : names) {
       const std::string a = linux_dir_ + "/" + rel, b = windows_dir_ + "/" + rel;
@@ -198,8 +199,9 @@ TEST_F(BothMakersTest, AFullScriptGivesTheSameQUIBfile) {
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
   const std::string f = Linux("Demo.exe");
-  EXPECT_NE(r.out.find("\nQUIBfile is " + std::to_string(f.size()) + " bytes!\n\nmakeQUIB succeeded\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("\nQUIBfile is " + std::to_string(f.size()) + " bytes!\n\nmakeQUIB succeeded\n"),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.rfind(std::string(kBanner) + "Processing QUIBscript\n", 0), 0u);
   EXPECT_NE(r.out.find("Warning: post-install execute command can not have '|' in it.\n"),
@@ -213,8 +215,9 @@ TEST_F(BothMakersTest, AFullScriptGivesTheSameQUIBfile) {
   const std::vector<Record> records = Records(f, &commands);
   ASSERT_EQ(records.size(), 6u);
   const char* expected[][2] = {
-      {"a.exe", nullptr},          {"B.dll", nullptr},         {"empty.dat", ""},
-      {"readme.txt", "Read me.\r\n"}, {"Skins\\blue.skn", "blue"}, {"Skins\\Red.SKN", "red"},
+      {"a.exe", nullptr},          {"B.dll", nullptr},
+      {"empty.dat", ""},           {"readme.txt", "Read me.\r\n"},
+      {"Skins\\blue.skn", "blue"}, {"Skins\\Red.SKN", "red"},
   };
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(records[i].name, expected[i][0]);
@@ -237,8 +240,7 @@ TEST_F(BothMakersTest, TheShippedDemoBuilds) {
   const std::vector<Record> records = Records(Linux("demo.exe"));
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].name, "readme.txt");
-  EXPECT_EQ(records[0].bytes,
-            ReadFile(std::string(QUIB_SOURCE_DIR) + "/examples/demo/readme.txt"));
+  EXPECT_EQ(records[0].bytes, ReadFile(std::string(QUIB_SOURCE_DIR) + "/examples/demo/readme.txt"));
   EXPECT_EQ(records[1].name, "Plugins\\demovis.ini");
   EXPECT_EQ(records[2].name, "Skins\\amber.skn");
   EXPECT_EQ(records[3].name, "Skins\\blue.skn");
@@ -278,7 +280,9 @@ TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
                        "\n\nQUIB Statistics\n---------------------\nOutput File: \"quib.exe\"\n"
                        "Name: \"none\"\nText: \"none\"\nNumber of files: 0\n"
                        "Compressed size: 0 bytes\nUncompressed size: 0 bytes\n"
-                       "\nQUIBfile is " + std::to_string(f.size()) + " bytes!\n"
+                       "\nQUIBfile is " +
+                       std::to_string(f.size()) +
+                       " bytes!\n"
                        "\nmakeQUIB succeeded\n");
   EXPECT_EQ(f.size(), 15872u + 8 + 1 + 256 + 8 + 4 + 1);
   EXPECT_TRUE(Records(f).empty());

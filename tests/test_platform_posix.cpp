@@ -11,6 +11,8 @@ intptr_t MakeUnopenable(const std::string& path) {
   return 0;
 }
 
-void Release(intptr_t, const std::string& path) { unlink(path.c_str()); }
+void Release(intptr_t, const std::string& path) {
+  unlink(path.c_str());
+}
 
 }  // namespace quib_test
