@@ -43,3 +43,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/win32_tests.cmake
   "  include(\"${WIN32_BUILD_DIR}/CTestTestfile.cmake\")\n"
   "endif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/win32_tests.cmake)
+
+add_test(NAME build.stub_image
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
+    -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
+    -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
