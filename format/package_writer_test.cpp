@@ -10,6 +10,7 @@
 #include "format/text_field.h"
 #include "maker/file_table.h"
 #include "maker/script_reader.h"
+#include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
@@ -18,22 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using quib_test::U32At;
 
-class PackageWriterTest : public ::testing::Test {
+class PackageWriterTest : public quib_test::MakerTest {
  protected:
-  void SetUp() override {
-    dir_ = quib_test::MakeTempDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    InitMakerSettings(&settings_);
-    memset(&table_, 0, sizeof(table_));
-  }
-  void TearDown() override {
-    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
-    free(table_.entries);
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Writes the package and returns the file's bytes.
   std::string Write() {
     FILE* out = fopen("out.exe", "wb");
@@ -47,11 +34,6 @@ class PackageWriterTest : public ::testing::Test {
     f.resize(width, '\0');
     return f;
   }
-
-  std::string dir_;
-  fs::path old_dir_;
-  MakerSettings settings_;
-  FileTable table_;
 };
 
 TEST_F(PackageWriterTest, WorkedExampleByteForByte) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
@@ -16,42 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 using quib_test::WriteFile;
 
-class FileTableTest : public ::testing::Test {
- protected:
-  // Works in a fresh current directory, so that paths are bare names.
-  void SetUp() override {
-    dir_ = quib_test::MakeTempDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    memset(&table_, 0, sizeof(table_));
-  }
-  void TearDown() override {
-    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
-    free(table_.entries);
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return name; }
-  std::string Inflated(int32_t i) const {
-    const FileEntry& e = table_.entries[i];
-    return quib_test::Inflate(e.data, (size_t)e.compressed_size, (size_t)e.uncompressed_size);
-  }
-
-  std::string dir_;
-  fs::path old_dir_;
-  FileTable table_;
-};
+using FileTableTest = quib_test::MakerTest;
 
 TEST_F(FileTableTest, EntriesHoldTheExactBytesAndTheTotalsAddUp) {
   const std::string text = "line one\r\nline two\r\n";  // CR bytes stay
   const std::string noise = quib_test::NoiseBytes(1000, 7);
-  WriteFile(Path("text.txt"), text);
-  WriteFile(Path("noise.bin"), noise);
-  WriteFile(Path("empty"), "");
-  ASSERT_EQ(AddFile(&table_, Path("text.txt").c_str(), "docs\\"), 0);
-  ASSERT_EQ(AddFile(&table_, Path("noise.bin").c_str(), ""), 0);
-  ASSERT_EQ(AddFile(&table_, Path("empty").c_str(), ""), 0);
+  WriteFile("text.txt", text);
+  WriteFile("noise.bin", noise);
+  WriteFile("empty", "");
+  ASSERT_EQ(AddFile(&table_, "text.txt", "docs\\"), 0);
+  ASSERT_EQ(AddFile(&table_, "noise.bin", ""), 0);
+  ASSERT_EQ(AddFile(&table_, "empty", ""), 0);
   ASSERT_EQ(table_.count, 3);
   EXPECT_EQ(Inflated(0), text);
   EXPECT_EQ(Inflated(1), noise);
@@ -89,8 +65,8 @@ TEST_F(FileTableTest, FileNameIsThePartAfterTheLastBackslash) {
 TEST_F(FileTableTest, TheThirtyThirdFileGrowsTheArrayAndKeepsEarlierEntries) {
   for (int i = 0; i < 33; ++i) {
     const std::string name = "f" + std::to_string(i);
-    WriteFile(Path(name), std::string((size_t)i, (char)('a' + i % 26)));
-    ASSERT_EQ(AddFile(&table_, Path(name).c_str(), ""), 0);
+    WriteFile(name, std::string((size_t)i, (char)('a' + i % 26)));
+    ASSERT_EQ(AddFile(&table_, name.c_str(), ""), 0);
     EXPECT_EQ(table_.capacity, i < 32 ? 32 : 64);
   }
   for (int i = 0; i < 33; ++i) {
@@ -100,21 +76,21 @@ TEST_F(FileTableTest, TheThirtyThirdFileGrowsTheArrayAndKeepsEarlierEntries) {
 }
 
 TEST_F(FileTableTest, RefusedFilesLeaveTheTableAsItWas) {
-  WriteFile(Path("ok"), "ok");
-  ASSERT_EQ(AddFile(&table_, Path("ok").c_str(), ""), 0);
+  WriteFile("ok", "ok");
+  ASSERT_EQ(AddFile(&table_, "ok", ""), 0);
   const FileTable before = table_;
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(AddFile(&table_, Path("missing").c_str(), ""), 1);
+  EXPECT_EQ(AddFile(&table_, "missing", ""), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("AddFile: ", 0), 0u);
 
   // 259 characters of stored name are fine, 260 are refused without a word.
-  WriteFile(Path("n"), "n");
+  WriteFile("n", "n");
   const std::string out258(258, 'o');
-  EXPECT_EQ(AddFile(&table_, Path("n").c_str(), (out258 + "\\").c_str()), 1);
+  EXPECT_EQ(AddFile(&table_, "n", (out258 + "\\").c_str()), 1);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(AddFile(&table_, Path("n").c_str(), (std::string(257, 'o') + "\\").c_str()), 0);
+  EXPECT_EQ(AddFile(&table_, "n", (std::string(257, 'o') + "\\").c_str()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(table_.count, before.count + 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
@@ -15,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public quib_test::InTempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = quib_test::MakeTempDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // Every name a search for `pattern` finds, in order, directories with "/".
   static std::string Find(const char* pattern) {
     FindData data;
@@ -39,8 +30,6 @@ class PlatformTest : public ::testing::Test {
     FindDone(search);
     return names;
   }
-  std::string dir_;
-  fs::path old_dir_;
 };
 
 TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {

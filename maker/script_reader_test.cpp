@@ -10,6 +10,7 @@
 
 #include "maker/file_table.h"
 #include "maker/platform.h"
+#include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
@@ -20,23 +21,8 @@ using quib_test::ReadFile;
 using quib_test::WriteFile;
 
 // Runs scripts in a fresh current directory and keeps what they printed.
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public quib_test::MakerTest {
  protected:
-  void SetUp() override {
-    dir_ = quib_test::MakeTempDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    InitMakerSettings(&settings_);
-    memset(&table_, 0, sizeof(table_));
-  }
-  void TearDown() override {
-    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
-    free(table_.entries);
-    fs::current_path(old_dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Reads `script` (written to disk as is) and returns the reader's result.
   int Run(const std::string& script) {
     WriteFile("test.qsc", script);
@@ -59,15 +45,6 @@ class ScriptTest : public ::testing::Test {
     return out_.substr(std::min(heading.size(), out_.size()));
   }
 
-  std::string Inflated(int32_t i) const {
-    const FileEntry& e = table_.entries[i];
-    return quib_test::Inflate(e.data, (size_t)e.compressed_size, (size_t)e.uncompressed_size);
-  }
-
-  std::string dir_;
-  fs::path old_dir_;
-  MakerSettings settings_;
-  FileTable table_;
   std::string out_, err_;
 };
 
