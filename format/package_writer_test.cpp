@@ -50,25 +50,27 @@ TEST_F(PackageWriterTest, WorkedExampleByteForByte) {
   const std::string stream(reinterpret_cast<char*>(table_.entries[0].data), c);
 
   const std::string f = Write();
-  ASSERT_EQ(f.size(), 16438u + c);
-  EXPECT_EQ(f.substr(0, 15872), std::string(reinterpret_cast<const char*>(kStubImage), 15872));
-  EXPECT_EQ(f.substr(15872, 8), "QUIBFILE");
-  EXPECT_EQ(f[15880], 'C');
-  EXPECT_EQ(f.substr(15881, 260), Field("C:\\Demo", 260));
-  EXPECT_EQ(f.substr(16141, 128), Field("Demo", 128));
-  EXPECT_EQ(f.substr(16269, 128), Field("Hi", 128));
-  EXPECT_EQ(U32At(f, 16397), 0u);
-  EXPECT_EQ(U32At(f, 16401), 1u);
-  EXPECT_EQ(U32At(f, 16405), 6u);
-  EXPECT_EQ(f.substr(16409, 6), std::string("a.txt", 6));
-  EXPECT_EQ(U32At(f, 16415), c);
-  EXPECT_EQ(U32At(f, 16419), (uint32_t)content.size());
-  EXPECT_EQ(f.substr(16423, c), stream);
-  EXPECT_EQ(quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + 16423, c,
-                               content.size()),
-            content);
-  EXPECT_EQ(U32At(f, 16423 + c), 11u);
-  EXPECT_EQ(f.substr(16427 + c), std::string("|setup.exe", 11));
+  ASSERT_EQ(f.size(), (kPackageOffset + 566) + c);
+  EXPECT_EQ(f.substr(0, kPackageOffset),
+            std::string(reinterpret_cast<const char*>(kStubImage), kPackageOffset));
+  EXPECT_EQ(f.substr(kPackageOffset, 8), "QUIBFILE");
+  EXPECT_EQ(f[(kPackageOffset + 8)], 'C');
+  EXPECT_EQ(f.substr((kPackageOffset + 9), 260), Field("C:\\Demo", 260));
+  EXPECT_EQ(f.substr((kPackageOffset + 269), 128), Field("Demo", 128));
+  EXPECT_EQ(f.substr((kPackageOffset + 397), 128), Field("Hi", 128));
+  EXPECT_EQ(U32At(f, (kPackageOffset + 525)), 0u);
+  EXPECT_EQ(U32At(f, (kPackageOffset + 529)), 1u);
+  EXPECT_EQ(U32At(f, (kPackageOffset + 533)), 6u);
+  EXPECT_EQ(f.substr((kPackageOffset + 537), 6), std::string("a.txt", 6));
+  EXPECT_EQ(U32At(f, (kPackageOffset + 543)), c);
+  EXPECT_EQ(U32At(f, (kPackageOffset + 547)), (uint32_t)content.size());
+  EXPECT_EQ(f.substr((kPackageOffset + 551), c), stream);
+  EXPECT_EQ(
+      quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + (kPackageOffset + 551),
+                         c, content.size()),
+      content);
+  EXPECT_EQ(U32At(f, (kPackageOffset + 551) + c), 11u);
+  EXPECT_EQ(f.substr((kPackageOffset + 555) + c), std::string("|setup.exe", 11));
   // Every entry's data has been released by the writer.
   EXPECT_EQ(table_.entries[0].data, nullptr);
 }
@@ -76,13 +78,13 @@ TEST_F(PackageWriterTest, WorkedExampleByteForByte) {
 TEST_F(PackageWriterTest, EmptyPackageHasNoPresenceFieldNoRecordsAndAnEmptyList) {
   settings_.silent = 1;
   const std::string f = Write();
-  ASSERT_EQ(f.size(), 15872u + 8 + 1 + 128 + 128 + 4 + 4 + 4 + 1);
-  EXPECT_EQ(f[15880], '\0');
-  EXPECT_EQ(f.substr(15881, 128), Field("none", 128));  // Name 9 bytes in
-  EXPECT_EQ(f.substr(16009, 128), Field("none", 128));
-  EXPECT_EQ(U32At(f, 16137), 1u);  // silent
-  EXPECT_EQ(U32At(f, 16141), 0u);  // no files
-  EXPECT_EQ(U32At(f, 16145), 1u);  // command list length, right behind
+  ASSERT_EQ(f.size(), kPackageOffset + 8 + 1 + 128 + 128 + 4 + 4 + 4 + 1);
+  EXPECT_EQ(f[(kPackageOffset + 8)], '\0');
+  EXPECT_EQ(f.substr((kPackageOffset + 9), 128), Field("none", 128));  // Name 9 bytes in
+  EXPECT_EQ(f.substr((kPackageOffset + 137), 128), Field("none", 128));
+  EXPECT_EQ(U32At(f, (kPackageOffset + 265)), 1u);  // silent
+  EXPECT_EQ(U32At(f, (kPackageOffset + 269)), 0u);  // no files
+  EXPECT_EQ(U32At(f, (kPackageOffset + 273)), 1u);  // command list length, right behind
   EXPECT_EQ(f.back(), '\0');
 }
 
@@ -94,7 +96,7 @@ TEST_F(PackageWriterTest, RecordsFollowEachOtherWithJoinedNames) {
   const uint32_t c1 = (uint32_t)table_.entries[0].compressed_size;
   const uint32_t c2 = (uint32_t)table_.entries[1].compressed_size;
   const std::string f = Write();
-  size_t at = 15872 + 8 + 1 + 256 + 8;
+  size_t at = kPackageOffset + 8 + 1 + 256 + 8;
   EXPECT_EQ(U32At(f, at), 12u);
   EXPECT_EQ(f.substr(at + 4, 12), std::string("sub\\dir\\one", 12));
   at += 4 + 12;

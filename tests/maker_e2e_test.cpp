@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "format/quib_format.h"
 #include "tests/test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quib::kPackageOffset;
 using quib_test::ReadFile;
 using quib_test::U32At;
 using quib_test::WriteFile;
@@ -151,7 +153,7 @@ struct Record {
 // Parses the package behind the stub image; fails the test on any fault.
 std::vector<Record> Records(const std::string& f, std::string* commands = nullptr) {
   std::vector<Record> records;
-  size_t at = 15872;
+  size_t at = kPackageOffset;
   EXPECT_EQ(f.substr(at, 8), "QUIBFILE");
   at += 8;
   at += 1 + (f[at] != 0 ? 260 : 0) + 256 + 4;
@@ -228,7 +230,7 @@ TEST_F(BothMakersTest, AFullScriptGivesTheSameQUIBfile) {
   EXPECT_EQ(records[0].bytes, quib_test::NoiseBytes(3000, 2) + std::string(5000, 'x'));
   EXPECT_EQ(records[1].bytes, quib_test::NoiseBytes(70000, 1));
   EXPECT_EQ(commands, "|$SYSDIR\\regsvr32.exe /s $INSTDIR\\B.dll|readme.txt");
-  EXPECT_EQ(U32At(f, 15872 + 9 + 260 + 256), 1u);  // silent
+  EXPECT_EQ(U32At(f, kPackageOffset + 9 + 260 + 256), 1u);  // silent
 }
 
 TEST_F(BothMakersTest, TheShippedDemoBuilds) {
@@ -284,7 +286,7 @@ TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
                        std::to_string(f.size()) +
                        " bytes!\n"
                        "\nmakeQUIB succeeded\n");
-  EXPECT_EQ(f.size(), 15872u + 8 + 1 + 256 + 8 + 4 + 1);
+  EXPECT_EQ(f.size(), kPackageOffset + 8 + 1 + 256 + 8 + 4 + 1);
   EXPECT_TRUE(Records(f).empty());
 }
 

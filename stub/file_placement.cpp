@@ -1,0 +1,182 @@
+#include "stub/file_placement.h"
+
+#include <commctrl.h>
+#include <zlib.h>
+
+#include "format/quib_format.h"
+#include "format/text_field.h"
+#include "stub/path_variables.h"
+#include "stub/stub_text.h"
+
+namespace quib {
+
+namespace {
+
+const char kCannotWrite1[] = "Couldn't open the file:\n\t\"";
+const char kCannotWrite2[] =
+    "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing this "
+    "file again, or \"ignore\" to skip this file.";
+
+// Builds the target path of the stored name `name` in `target`
+// (kTargetPathSize bytes).
+void BuildTargetPath(char* target, const char* name, const char* install_dir) {
+  if (ExpandPathVariables(target, kTargetPathSize, name)) return;
+  size_t len = 0;
+  if (name[0] == '\\') {
+    // Rooted without a drive: on the install directory's drive.
+    target[0] = install_dir[0];
+    target[1] = ':';
+    len = 2;
+    target[2] = 0;
+    AppendText(target, kTargetPathSize, &len, name);
+  } else if (name[0] != 0 && name[1] == ':') {
+    // Drive-qualified: the copy the expansion made is the path.
+  } else {
+    target[0] = 0;
+    AppendText(target, kTargetPathSize, &len, install_dir);
+    AppendText(target, kTargetPathSize, &len, name);
+  }
+}
+
+// Asks what to do about `target`, which could not be written. Returns only
+// for retry (1) or ignore (0); abort ends the process.
+int AskAbortRetryIgnore(const char* target) {
+  char message[kTargetPathSize];
+  size_t len = 0;
+  message[0] = 0;
+  AppendText(message, sizeof(message), &len, kCannotWrite1);
+  AppendText(message, sizeof(message), &len, target);
+  AppendText(message, sizeof(message), &len, kCannotWrite2);
+  const int answer =
+      MessageBoxA(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+  if (answer == IDABORT) {
+    MessageBoxA(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
+                MB_ICONWARNING);
+    ExitProcess(0);
+  }
+  return answer == IDRETRY;
+}
+
+}  // namespace
+
+int FindLastOf(const char* text, const char* set, int none) {
+  if (text[0] == 0 || set[0] == 0) return none;
+  const char* p = text;
+  while (p[1] != 0) ++p;
+  for (;;) {
+    for (const char* s = set; *s != 0; ++s) {
+      if (*p == *s) return (int)(p - text);
+    }
+    // By characters, so that the second byte of a double-byte character is
+    // never taken for a backslash.
+    const char* prev = CharPrevA(text, p);
+    if (prev == p) return none;
+    p = prev;
+  }
+}
+
+void CreateDirectories(const char* path) {
+  char dir[kPathFieldSize];
+  SetField(dir, sizeof(dir), path);
+  int last = -1;
+  for (int i = (int)BoundedLength(dir, sizeof(dir)) - 1; i >= 0; --i) {
+    if (dir[i] == '\\') {
+      last = i;
+      break;
+    }
+  }
+  // The first position where a cut leaves a directory that may be created:
+  // past "C:\x", or past "\\server\share\", or anywhere.
+  int first = 0;
+  if (dir[0] != 0 && dir[1] == ':') {
+    first = 4;
+  } else if (dir[0] == '\\' && dir[1] == '\\') {
+    first = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (dir[first] != 0 && dir[first] != '\\') ++first;
+      if (dir[first] == '\\') ++first;
+    }
+  }
+  if (last >= first) {
+    dir[last] = 0;
+    CreateDirectories(dir);
+    dir[last] = '\\';
+  }
+  // Not tested: it fails for a directory that exists, and a real problem
+  // shows when the file is opened.
+  CreateDirectoryA(dir, nullptr);
+}
+
+int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t uncompressed_size,
+                  HANDLE file) {
+  // An empty file still gets a valid buffer of its own.
+  unsigned char* out = static_cast<unsigned char*>(
+      GlobalAlloc(GMEM_FIXED, uncompressed_size > 0 ? uncompressed_size : 1));
+  if (out == nullptr) {
+    MessageBoxA(nullptr, "Error allocating memory.", g_package.name, MB_ICONERROR);
+    ExitProcess(0);
+  }
+  uLongf length = uncompressed_size;
+  if (uncompress(out, &length, data, compressed_size) != Z_OK) {
+    MessageBoxA(nullptr, "Installer Corrupted.", g_package.name, MB_ICONERROR);
+    GlobalFree(out);
+    ExitProcess(0);
+  }
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, out, (DWORD)length, &written, nullptr);
+  GlobalFree(out);
+  // A full disk shows here, as a failed or short write.
+  return ok && written == length ? 0 : 1;
+}
+
+void PlaceFile(const PackageEntry* entry, const char* target) {
+  // Paths that do not fit the directory buffers are never opened.
+  const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
+  if (fits) {
+    char dir[kPathFieldSize];
+    SetField(dir, sizeof(dir), target);
+    const int last = FindLastOf(dir, "\\", -1);
+    if (last >= 0) {
+      dir[last] = 0;
+      CreateDirectories(dir);
+    }
+    DeleteFileA(target);
+  }
+  for (;;) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (fits) {
+      file = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+      const int rc = InflateToFile(entry->compressed_data, entry->compressed_size,
+                                   entry->uncompressed_size, file);
+      CloseHandle(file);
+      if (rc == 0) return;
+      // A short file is no placed file: take it away and ask as for a file
+      // that cannot be opened.
+      DeleteFileA(target);
+    }
+    if (!AskAbortRetryIgnore(target)) return;
+    if (fits) DeleteFileA(target);
+  }
+}
+
+int PlaceFiles(HWND window, const char* install_dir) {
+  const int32_t count = g_package.file_count;
+  // The bar carries its maximum in 16 bits.
+  SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE, 0,
+                      MAKELPARAM(0, (WORD)(count > 0 ? count : 0)));
+  SendDlgItemMessageA(window, kProgressBarId, PBM_SETPOS, 0, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const PackageEntry* entry = &g_package.entries[i];
+    char target[kTargetPathSize];
+    BuildTargetPath(target, entry->name, install_dir);
+    SetDlgItemTextA(window, kStatusLineId, target);
+    PlaceFile(entry, target);
+    SendDlgItemMessageA(window, kProgressBarId, PBM_DELTAPOS, 1, 0);
+  }
+  return 0;
+}
+
+}  // namespace quib

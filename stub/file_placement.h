@@ -1,0 +1,52 @@
+// Places every packaged file at its target path: directories first, then
+// the file inflated in one call and written in one write.
+#ifndef QUIB_STUB_FILE_PLACEMENT_H_
+#define QUIB_STUB_FILE_PLACEMENT_H_
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "stub/package.h"
+
+namespace quib {
+
+// Controls of the install dialog that file placement feeds.
+const int kProgressBarId = 1004;
+const int kStatusLineId = 1005;
+
+// Capacity of a composed target path.
+const size_t kTargetPathSize = 1024;
+
+// Places the files of g_package in package order under `install_dir`
+// (ending with a backslash), showing each target path in the status line of
+// `window` and advancing its progress bar; `window` may be null. Returns 0
+// after the last file, or ends the process on abort, lack of memory or a
+// damaged stream.
+int PlaceFiles(HWND window, const char* install_dir);
+
+// Writes `entry` at `target`, creating its directories first. When the file
+// cannot be opened or not be written in full, asks to abort (the process
+// ends), retry or ignore (the file is left out).
+void PlaceFile(const PackageEntry* entry, const char* target);
+
+// Inflates `compressed_size` bytes at `data` into a buffer of
+// `uncompressed_size` bytes and writes the inflated bytes to `file` in one
+// write. Returns 0 when all of them were written, 1 when the write failed
+// or came short. Ends the process with a message when the buffer cannot be
+// allocated or the stream does not inflate.
+int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t uncompressed_size,
+                  HANDLE file);
+
+// Creates the directory `path` and each missing parent, outermost first.
+// Never creates a drive root, nor the server or share of a network path.
+// Failures are not reported; a path longer than 259 characters is cut.
+void CreateDirectories(const char* path);
+
+// Position of the last character of `text` that is one of `set`, stepping
+// back by characters of the ANSI code page; `none` when there is none or
+// either text is empty.
+int FindLastOf(const char* text, const char* set, int none);
+
+}  // namespace quib
+
+#endif  // QUIB_STUB_FILE_PLACEMENT_H_

@@ -1,0 +1,23 @@
+// The install run: place every packaged file, then start the post-install
+// commands.
+#ifndef QUIB_STUB_INSTALL_RUN_H_
+#define QUIB_STUB_INSTALL_RUN_H_
+
+#include <windows.h>
+
+namespace quib {
+
+// Capacity of a composed command line.
+const size_t kCommandLineSize = 1024;
+
+// Places all files with PlaceFiles (`window` may be null), then starts each
+// command of g_package's command list in list order, with `install_dir`
+// (ending with a backslash) as current directory, without waiting for it.
+// A command without path variables is run from `install_dir`; an empty item
+// starts nothing; a command that cannot be started is passed over. Splits
+// the command list in place, so it runs once per process.
+void PerformInstall(HWND window, const char* install_dir);
+
+}  // namespace quib
+
+#endif  // QUIB_STUB_INSTALL_RUN_H_

@@ -1,0 +1,157 @@
+#include "stub/path_variables.h"
+
+#include <windows.h>
+
+#include "format/quib_format.h"
+#include "stub/stub_text.h"
+
+namespace quib {
+
+namespace {
+
+const char* g_install_dir = nullptr;
+
+const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const char kShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The install directory at this moment; empty before one was recorded.
+const char* InstallDir() {
+  return g_install_dir != nullptr ? g_install_dir : "";
+}
+
+// Reads the REG_SZ `value` of `root`\`key` into `buf` (kPathFieldSize
+// bytes). Returns 1 when `buf` holds it, terminated; 0 when the key or value
+// is missing, of another type or too long for the buffer.
+int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf) {
+  HKEY handle;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return 0;
+  ZeroBytes(buf, kPathFieldSize);
+  DWORD type = 0;
+  DWORD size = kPathFieldSize;
+  const LONG rc =
+      RegQueryValueExA(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+  RegCloseKey(handle);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return 0;
+  // Data stored without its zero byte may fill the buffer: then the value
+  // has 260 characters, which is too long.
+  return buf[kPathFieldSize - 1] == 0;
+}
+
+// Appends the value of $VISDIR or $DSPDIR (settings-file key `key`) at
+// `*len` of `out`.
+void AppendHostDir(char* out, size_t cap, size_t* len, const char* key) {
+  const char* install_dir = InstallDir();
+  char ini_path[kPathFieldSize];
+  size_t n = 0;
+  ini_path[0] = 0;
+  AppendText(ini_path, sizeof(ini_path), &n, install_dir);
+  AppendText(ini_path, sizeof(ini_path), &n, "\\harbek.ini");
+
+  const size_t start = *len;
+  size_t room = cap - start;
+  if (room > kPathFieldSize) room = kPathFieldSize;
+  DWORD got = GetPrivateProfileStringA("Harbek", key, "", out + start, (DWORD)room, ini_path);
+  if (got >= room) got = room > 0 ? (DWORD)(room - 1) : 0;
+  *len = start + got;
+  out[*len] = 0;
+  if (got == 0) {
+    AppendText(out, cap, len, install_dir);
+    AppendText(out, cap, len, "\\Plugins");
+  }
+  if (*len > start && out[*len - 1] == '\\') out[--*len] = 0;
+}
+
+// Appends the directory that `get` (GetWindowsDirectoryA or
+// GetSystemDirectoryA) reports; nothing when the call fails.
+void AppendSystemDir(char* out, size_t cap, size_t* len, UINT(WINAPI* get)(LPSTR, UINT)) {
+  char buf[kPathFieldSize];
+  const UINT n = get(buf, sizeof(buf));
+  if (n == 0 || n >= sizeof(buf)) return;
+  buf[n] = 0;
+  AppendText(out, cap, len, buf);
+}
+
+// 1 when `text` begins with every character of `name`.
+int StartsWith(const char* text, const char* name) {
+  for (; *name != 0; ++name, ++text) {
+    if (*text != *name) return 0;
+  }
+  return 1;
+}
+
+// The names in the order they are tested; the index picks the value.
+const char* const kNames[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
+                              "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
+const int kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+
+// Appends the value of name number `index` of kNames.
+void AppendValue(char* out, size_t cap, size_t* len, int index) {
+  char buf[kPathFieldSize];
+  switch (index) {
+    case 0:
+      if (!ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", buf)) {
+        AppendText(out, cap, len, "C:\\Program Files");
+      } else {
+        AppendText(out, cap, len, buf);
+      }
+      break;
+    case 1:
+      if (!ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf)) {
+        AppendText(out, cap, len, "C:\\");
+      } else {
+        AppendText(out, cap, len, buf);
+      }
+      break;
+    case 2:
+      AppendText(out, cap, len, InstallDir());
+      break;
+    case 3:
+      AppendHostDir(out, cap, len, "VISDir");
+      break;
+    case 4:
+      AppendHostDir(out, cap, len, "DSPDir");
+      break;
+    case 5:
+      AppendSystemDir(out, cap, len, GetWindowsDirectoryA);
+      break;
+    default:
+      AppendSystemDir(out, cap, len, GetSystemDirectoryA);
+      break;
+  }
+}
+
+}  // namespace
+
+void SetInstallDirReference(const char* install_dir) {
+  g_install_dir = install_dir;
+}
+
+int ExpandPathVariables(char* out, size_t cap, const char* input) {
+  if (cap == 0) return 0;
+  int replaced = 0;
+  size_t len = 0;
+  out[0] = 0;
+  const char* p = input;
+  while (*p != 0) {
+    int match = -1;
+    if (*p == '$') {
+      for (int i = 0; i < kNameCount && match < 0; ++i) {
+        if (StartsWith(p, kNames[i])) match = i;
+      }
+    }
+    if (match < 0) {
+      // Ordinary text, and a "$" that starts no name, go over one byte.
+      if (len + 1 < cap) out[len++] = *p;
+      ++p;
+      continue;
+    }
+    AppendValue(out, cap, &len, match);
+    for (const char* n = kNames[match]; *n != 0; ++n) ++p;
+    replaced = 1;
+  }
+  out[len] = 0;
+  return replaced;
+}
+
+}  // namespace quib
