@@ -22,3 +22,47 @@ target_compile_options(quibstub PRIVATE ${STUB_COMPILE_OPTIONS})
 target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s)
 target_link_libraries(quibstub PRIVATE quib_stub_core ${STUB_ZLIB} msvcrt kernel32 user32 advapi32)
 set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
+
+# Tests of the stub's core, on the real Win32 API under Wine. They link the
+# Windows maker to make their packages, so they come after it; see
+# win32.cmake.
+function(quib_stub_tests)
+  add_library(quib_stub_test_util STATIC
+    tests/stub_test_util.cpp tests/test_util.cpp tests/test_platform_win32.cpp)
+  target_link_libraries(quib_stub_test_util PUBLIC quib_maker gtest)
+
+  # Helper programs that the tests start: the stub's core in a process of
+  # its own, and a stand-in for post-install commands.
+  add_executable(install_runner tests/stub_install_runner.cpp)
+  target_link_libraries(install_runner PRIVATE quib_stub_core)
+  add_executable(record_args tests/stub_record_args.cpp)
+
+  # In-process tests that touch nothing shared.
+  add_executable(stub_tests
+    stub/package_loader_test.cpp
+    stub/path_variables_test.cpp
+    stub/file_placement_test.cpp
+    tests/gtest_main_win32.cpp)
+  target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
+  gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+  # Tests that change the registry or the prefix's network folder: one at
+  # a time, and never beside another test that does.
+  add_executable(stub_prefix_tests
+    stub/path_variables_registry_test.cpp
+    stub/file_placement_network_test.cpp
+    tests/gtest_main_win32.cpp)
+  target_link_libraries(stub_prefix_tests PRIVATE quib_stub_core quib_stub_test_util)
+  gtest_discover_tests(stub_prefix_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+    PROPERTIES RESOURCE_LOCK wine_registry)
+
+  # Whole install runs in child processes, with their message boxes
+  # answered for real.
+  add_executable(stub_install_tests
+    stub/file_placement_install_test.cpp
+    stub/install_run_test.cpp
+    tests/gtest_main_win32.cpp)
+  target_link_libraries(stub_install_tests PRIVATE quib_stub_test_util)
+  add_dependencies(stub_install_tests install_runner record_args)
+  gtest_discover_tests(stub_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+endfunction()

@@ -34,6 +34,7 @@ add_link_options(-static)
 include(cmake/maker.cmake)
 
 gtest_discover_tests(maker_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+quib_stub_tests()
 
 # The Windows programs may depend on system DLLs only.
 add_test(NAME win32.system_dlls_only

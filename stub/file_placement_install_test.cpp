@@ -1,0 +1,225 @@
+// File placement in whole install runs: the runner places a package made by
+// the maker, in a process of its own, and its message boxes are answered by
+// pressing their buttons.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "tests/stub_install_fixture.h"
+#include "tests/stub_test_util.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+using quib_test::Box;
+using quib_test::InstallTest;
+using quib_test::PackageSpec;
+using quib_test::ReadFile;
+
+const char kMissing[] = "<missing>";
+
+std::string CannotWrite(const std::string& target) {
+  return "Couldn't open the file:\n\t\"" + target +
+         "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing "
+         "this file again, or \"ignore\" to skip this file.";
+}
+
+TEST_F(InstallTest, EveryKindOfStoredNameLandsAtItsTarget) {
+  // Files outside the install directory stay inside the scratch directory.
+  const std::string outside = dir_ + "\\outside";
+  ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  quib_test::WriteFile(inst_ + "\\harbek.ini", "[Harbek]\r\nVISDir=" + dir_ + "\\vis\\\r\n");
+  const std::string big = quib_test::NoiseBytes(200000, 7);
+  PackageSpec spec;
+  spec.files = {
+      {"a.txt", "plain text\r\n"},
+      {"sub\\deep\\big.bin", big},
+      {"empty.dat", ""},
+      // Backslash-rooted: on the install directory's drive, whatever the
+      // current drive of the process is (Z: here).
+      {outside.substr(2) + "\\rooted.txt", "rooted"},
+      {outside + "\\qualified.txt", "qualified"},
+      {"$VISDIR\\plug.dll", "plug-in"},
+      {"$TEMP\\t.txt", "not a variable"},
+  };
+  EXPECT_EQ(Install(spec, NoBoxExpected, "", "Z:\\"), quib_test::kRunnerReturned);
+  EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "plain text\r\n");
+  EXPECT_EQ(ReadFile(inst_ + "\\sub\\deep\\big.bin"), big);
+  EXPECT_EQ(ReadFile(inst_ + "\\empty.dat"), "");
+  EXPECT_EQ(ReadFile(outside + "\\rooted.txt"), "rooted");
+  EXPECT_EQ(ReadFile(outside + "\\qualified.txt"), "qualified");
+  EXPECT_EQ(ReadFile(dir_ + "\\vis\\plug.dll"), "plug-in");
+  EXPECT_EQ(ReadFile(inst_ + "\\$TEMP\\t.txt"), "not a variable");
+}
+
+TEST_F(InstallTest, AnExistingFileIsReplaced) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  quib_test::WriteFile(inst_ + "\\a.txt", std::string(5000, 'o'));
+  PackageSpec spec;
+  spec.files = {{"a.txt", "new"}};
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "new");
+}
+
+TEST_F(InstallTest, DamagedStreamInTheThirdOfFiveEndsTheRun) {
+  PackageSpec spec;
+  spec.name = "Five Files";
+  for (int i = 1; i <= 5; ++i) {
+    spec.files.push_back({"f" + std::to_string(i) + ".bin", quib_test::NoiseBytes(4000, i)});
+  }
+  spec.commands = "|rec.exe after";
+  spec.files.push_back({"rec.exe", Recorder()});
+  std::string package = quib_test::MakePackage(spec, dir_);
+  size_t record = quib_test::FirstRecordOffset(package);
+  record = quib_test::NextRecordOffset(package, record);
+  record = quib_test::NextRecordOffset(package, record);
+  // Bytes in the middle of the third stream.
+  const size_t stream = record + 4 + quib_test::U32At(package, record) + 8;
+  for (size_t i = 100; i < 140; ++i) package[stream + i] = (char)~package[stream + i];
+  const std::string path = dir_ + "\\damaged.exe";
+  quib_test::WriteFile(path, package);
+
+  std::vector<Box> boxes;
+  const int rc = quib_test::RunAnswering(
+      quib_test::RunnerCommand(path, inst_), "", [](const Box&) { return IDOK; }, &boxes);
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Installer Corrupted.");
+  EXPECT_EQ(boxes[0].caption, "Five Files");
+  EXPECT_TRUE(boxes[0].has_ok);
+  EXPECT_FALSE(boxes[0].has_retry);
+  EXPECT_EQ(ReadFile(inst_ + "\\f1.bin"), quib_test::NoiseBytes(4000, 1));
+  EXPECT_EQ(ReadFile(inst_ + "\\f2.bin"), quib_test::NoiseBytes(4000, 2));
+  EXPECT_EQ(ReadFile(inst_ + "\\f3.bin"), "");  // created, then left empty
+  EXPECT_EQ(ReadFile(inst_ + "\\f4.bin"), kMissing);
+  EXPECT_EQ(ReadFile(inst_ + "\\f5.bin"), kMissing);
+  EXPECT_FALSE(quib_test::ReadRecord(records_, "after", 500).found);
+}
+
+// What makes the second of three files fail, and how the run answers.
+enum Cause { kHeldOpen, kShortWrite };
+
+struct AnswerCase {
+  const char* what;
+  Cause cause;
+  std::vector<int> answers;  // pressed in turn, one per "cannot write" box
+  bool release_before_last;  // the cause goes away before the last answer
+  bool placed;               // the second file ends up with its bytes
+  bool aborted;
+};
+
+// Names the case in test output.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class AbortRetryIgnoreTest : public InstallTest,
+                             public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AbortRetryIgnoreTest, AnswersAreCarriedOut) {
+  const AnswerCase& c = GetParam();
+  const std::string second = quib_test::NoiseBytes(20000, 3);
+  PackageSpec spec;
+  spec.name = "Answers";
+  spec.files = {
+      {"first.txt", "1"}, {"second.bin", second}, {"third.txt", "3"}, {"rec.exe", Recorder()}};
+  spec.commands = "|rec.exe after";
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string target = inst_ + "\\second.bin";
+  intptr_t lock = 0;
+  std::string extra;
+  if (c.cause == kHeldOpen) {
+    lock = quib_test::MakeUnopenable(target);
+  } else {
+    // Below the second file and the recorder, above the others.
+    extra = "--file-size-limit 8192";
+    spec.files.back().bytes.resize(4000);  // the recorder is not run here
+    spec.commands = "";
+  }
+  size_t asked = 0;
+  const int rc = Install(
+      spec,
+      [&](const Box& box) {
+        if (box.caption != "Error Installing") return IDOK;
+        const size_t i = asked++;
+        if (i >= c.answers.size()) return IDABORT;
+        if (c.release_before_last && i + 1 == c.answers.size() && lock != 0) {
+          quib_test::Release(lock, target);
+          lock = 0;
+        }
+        return c.answers[i];
+      },
+      extra);
+  if (lock != 0) quib_test::Release(lock, target);
+
+  EXPECT_EQ(asked, c.answers.size());
+  ASSERT_GE(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, CannotWrite(target));
+  EXPECT_EQ(boxes_[0].caption, "Error Installing");
+  EXPECT_TRUE(boxes_[0].has_abort && boxes_[0].has_retry && boxes_[0].has_ignore);
+  EXPECT_EQ(ReadFile(inst_ + "\\first.txt"), "1");
+  if (c.aborted) {
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(boxes_.size(), c.answers.size() + 1);
+    EXPECT_EQ(boxes_.back().text, "Installation aborted\n\n(Installation failed)");
+    EXPECT_EQ(boxes_.back().caption, "Answers");
+    EXPECT_TRUE(boxes_.back().has_ok);
+    EXPECT_FALSE(boxes_.back().has_retry);
+    EXPECT_EQ(ReadFile(inst_ + "\\third.txt"), kMissing);
+  } else {
+    EXPECT_EQ(rc, quib_test::kRunnerReturned);
+    EXPECT_EQ(boxes_.size(), c.answers.size());
+    EXPECT_EQ(ReadFile(inst_ + "\\third.txt"), "3");
+  }
+  const std::string got = ReadFile(target);
+  if (c.placed) {
+    EXPECT_EQ(got, second);
+  } else if (c.cause == kHeldOpen) {
+    EXPECT_EQ(got, "locked");  // the holder's bytes, untouched
+  } else {
+    EXPECT_EQ(got, kMissing);  // the short file was taken away
+  }
+  if (c.cause == kHeldOpen) {
+    // Post-install commands run after every answer but abort.
+    EXPECT_EQ(quib_test::ReadRecord(records_, "after", c.aborted ? 1000 : 10000).found, !c.aborted);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AbortRetryIgnoreTest,
+    ::testing::Values(
+        AnswerCase{"IgnoreSkipsTheFile", kHeldOpen, {IDIGNORE}, false, false, false},
+        AnswerCase{"RetryAsksAgainWhileTheCauseStays",
+                   kHeldOpen,
+                   {IDRETRY, IDRETRY, IDIGNORE},
+                   false,
+                   false,
+                   false},
+        AnswerCase{
+            "RetrySucceedsOnceTheCauseIsGone", kHeldOpen, {IDRETRY, IDRETRY}, true, true, false},
+        AnswerCase{"AbortEndsTheRun", kHeldOpen, {IDABORT}, false, false, true},
+        AnswerCase{"ShortWriteIgnoredLeavesNoFile", kShortWrite, {IDIGNORE}, false, false, false},
+        AnswerCase{
+            "ShortWriteRetriedFailsAgain", kShortWrite, {IDRETRY, IDIGNORE}, false, false, false},
+        AnswerCase{"ShortWriteAborted", kShortWrite, {IDABORT}, false, false, true}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.what; });
+
+TEST_F(InstallTest, TargetPathTooLongForTheDirectoryBuffersIsNotWritten) {
+  // 259 characters stored; more than 259 once $INSTDIR is expanded.
+  const std::string long_dir = std::string(200, 'l');
+  PackageSpec spec;
+  spec.files = {{"$INSTDIR" + long_dir + "\\" + std::string(50, 'm'), "x"}, {"ok.txt", "ok"}};
+  EXPECT_EQ(Install(spec, [](const Box&) { return IDIGNORE; }), quib_test::kRunnerReturned);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Error Installing");
+  EXPECT_EQ(boxes_[0].text, CannotWrite(inst_ + "\\" + long_dir + "\\" + std::string(50, 'm')));
+  EXPECT_EQ(ReadFile(inst_ + "\\ok.txt"), "ok");
+  // Its directory was not made either.
+  EXPECT_EQ(GetFileAttributesA((inst_ + "\\" + long_dir).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace quib

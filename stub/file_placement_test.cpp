@@ -1,0 +1,103 @@
+#include "stub/file_placement.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "stub/package_loader.h"
+#include "stub/path_variables.h"
+#include "tests/stub_test_util.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+TEST(FindLastOfTest, FindsTheLastCharacterOfTheSet) {
+  struct Case {
+    const char* text;
+    const char* set;
+    int expected;
+  };
+  const Case cases[] = {
+      {"C:\\a\\b.txt", "\\", 4}, {"b.txt", "\\", -1}, {"\\", "\\", 0},  {"\\a", "\\", 0},
+      {"a/b\\c/d", "\\/", 5},    {"", "\\", -1},      {"a\\b", "", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindLastOf(c.text, c.set, -1), c.expected) << c.text;
+  }
+  EXPECT_EQ(FindLastOf("", "\\", 42), 42);
+  EXPECT_EQ(FindLastOf("abc", "\\", 42), 42);
+}
+
+TEST(CreateDirectoriesTest, CreatesEveryMissingLevel) {
+  const std::string base = quib_test::MakeTempDir();
+  CreateDirectories((base + "\\one\\two\\three").c_str());
+  EXPECT_TRUE(IsDirectory(base + "\\one"));
+  EXPECT_TRUE(IsDirectory(base + "\\one\\two"));
+  EXPECT_TRUE(IsDirectory(base + "\\one\\two\\three"));
+  // Levels that exist already are no obstacle.
+  CreateDirectories((base + "\\one\\two\\four").c_str());
+  EXPECT_TRUE(IsDirectory(base + "\\one\\two\\four"));
+}
+
+TEST(CreateDirectoriesTest, RelativePathsAreCutAtEveryBackslash) {
+  const std::string base = quib_test::MakeTempDir();
+  char old_dir[MAX_PATH];
+  GetCurrentDirectoryA(sizeof(old_dir), old_dir);
+  ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+  CreateDirectories("rel\\deeper");
+  SetCurrentDirectoryA(old_dir);
+  EXPECT_TRUE(IsDirectory(base + "\\rel\\deeper"));
+}
+
+// A window with the progress bar and status line of the install dialog.
+class ProgressWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    window_ = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 20, window_,
+                    reinterpret_cast<HMENU>(kProgressBarId), nullptr, nullptr);
+    CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 300, 20, window_,
+                    reinterpret_cast<HMENU>(kStatusLineId), nullptr, nullptr);
+  }
+  void TearDown() override { DestroyWindow(window_); }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTarget) {
+  const std::string dir = quib_test::MakeTempDir();
+  quib_test::PackageSpec spec;
+  spec.files = {{"a.txt", "a"}, {"b\\b.txt", "bb"}, {"c.txt", ""}};
+  const std::string package = dir + "\\p.exe";
+  quib_test::WriteFile(package, quib_test::MakePackage(spec, dir));
+  ASSERT_EQ(LoadPackage(package.c_str(), kPackageOffset), kLoadOk);
+  const std::string install_dir = dir + "\\inst\\";
+  SetInstallDirReference(install_dir.c_str());
+  EXPECT_EQ(PlaceFiles(window_, install_dir.c_str()), 0);
+  SetInstallDirReference(nullptr);
+
+  HWND bar = GetDlgItem(window_, kProgressBarId);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 3);  // the maximum
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);   // the minimum
+  char status[MAX_PATH] = "";
+  GetDlgItemTextA(window_, kStatusLineId, status, sizeof(status));
+  EXPECT_EQ(std::string(status), install_dir + "c.txt");
+  EXPECT_EQ(quib_test::ReadFile(install_dir + "b\\b.txt"), "bb");
+  EXPECT_EQ(quib_test::ReadFile(install_dir + "c.txt"), "");
+}
+
+}  // namespace
+}  // namespace quib

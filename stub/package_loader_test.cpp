@@ -1,0 +1,254 @@
+#include "stub/package_loader.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "format/package_writer.h"
+#include "tests/stub_test_util.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+using quib_test::MakePackage;
+using quib_test::PackageSpec;
+using quib_test::U32At;
+
+class PackageLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = quib_test::MakeTempDir(); }
+
+  // Writes `bytes` as a file and loads it.
+  int Load(const std::string& bytes) {
+    const std::string path = dir_ + "\\p" + std::to_string(++serial_) + ".exe";
+    quib_test::WriteFile(path, bytes);
+    return LoadPackage(path.c_str(), kPackageOffset);
+  }
+
+  // A package with a default install directory, two files and two commands.
+  std::string Good() {
+    PackageSpec spec;
+    spec.name = "Demo";
+    spec.text = "Hi there";
+    spec.default_dir = "C:\\Demo";
+    spec.silent = 1;
+    spec.files = {{"a.txt", "hello"}, {"sub\\b.bin", quib_test::NoiseBytes(3000, 5)}};
+    spec.commands = "|setup.exe /q|$SYSDIR\\x.exe";
+    return MakePackage(spec, dir_);
+  }
+
+  std::string dir_;
+  int serial_ = 0;
+};
+
+TEST_F(PackageLoaderTest, LoadsHeaderRecordsAndCommands) {
+  const std::string f = Good();
+  ASSERT_EQ(Load(f), kLoadOk);
+  EXPECT_STREQ(g_package.default_dir, "C:\\Demo");
+  EXPECT_STREQ(g_package.name, "Demo");
+  EXPECT_STREQ(g_package.text, "Hi there");
+  EXPECT_EQ(g_package.silent, 1);
+  ASSERT_EQ(g_package.file_count, 2);
+  ASSERT_NE(g_package.entries, nullptr);
+  const PackageEntry& a = g_package.entries[0];
+  const PackageEntry& b = g_package.entries[1];
+  EXPECT_STREQ(a.name, "a.txt");
+  EXPECT_STREQ(b.name, "sub\\b.bin");
+  // Every byte of the name field after the text is zero.
+  EXPECT_EQ(std::string(b.name, sizeof(b.name)), std::string("sub\\b.bin").append(251, '\0'));
+  EXPECT_EQ(quib_test::Inflate(a.compressed_data, a.compressed_size, a.uncompressed_size), "hello");
+  EXPECT_EQ(quib_test::Inflate(b.compressed_data, b.compressed_size, b.uncompressed_size),
+            quib_test::NoiseBytes(3000, 5));
+  EXPECT_STREQ(g_package.commands, "|setup.exe /q|$SYSDIR\\x.exe");
+}
+
+TEST_F(PackageLoaderTest, PackageWithoutFilesOrDefaultDirectory) {
+  PackageSpec spec;
+  spec.silent = 0;
+  const std::string f = MakePackage(spec, dir_);
+  // Leftovers of an earlier load must not show through.
+  ASSERT_EQ(Load(Good()), kLoadOk);
+  ASSERT_EQ(Load(f), kLoadOk);
+  EXPECT_STREQ(g_package.default_dir, "");
+  EXPECT_STREQ(g_package.name, "Test Package");
+  EXPECT_EQ(g_package.silent, 0);
+  EXPECT_EQ(g_package.file_count, 0);
+  EXPECT_EQ(g_package.entries, nullptr);
+  EXPECT_STREQ(g_package.commands, "");
+}
+
+TEST_F(PackageLoaderTest, PresenceByteAndSilentFlagAreTakenAsAnyNonZeroValue) {
+  std::string f = Good();
+  f[kPackageOffset + 8] = 'X';  // not the directory's first character
+  quib_test::PutU32(&f, kPackageOffset + 9 + 260 + 256, 2);
+  ASSERT_EQ(Load(f), kLoadOk);
+  EXPECT_STREQ(g_package.default_dir, "C:\\Demo");
+  EXPECT_EQ(g_package.silent, 2);
+}
+
+TEST_F(PackageLoaderTest, MissingFileGivesOne) {
+  EXPECT_EQ(LoadPackage((dir_ + "\\nothing.exe").c_str(), kPackageOffset), kLoadCannotOpen);
+}
+
+TEST_F(PackageLoaderTest, FileHeldOpenForWritingGivesOne) {
+  const std::string path = dir_ + "\\held.exe";
+  quib_test::WriteFile(path, Good());
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LoadPackage(path.c_str(), kPackageOffset), kLoadCannotOpen);
+  CloseHandle(h);
+  EXPECT_EQ(LoadPackage(path.c_str(), kPackageOffset), kLoadOk);
+}
+
+// The offset of each field of Good(), for cutting and patching.
+struct Layout {
+  size_t dir, name, text, silent, count, record1, record2, list_length, list;
+};
+
+Layout LayoutOf(const std::string& f) {
+  Layout l;
+  l.dir = kPackageOffset + 9;
+  l.name = l.dir + 260;
+  l.text = l.name + 128;
+  l.silent = l.text + 128;
+  l.count = l.silent + 4;
+  l.record1 = l.count + 4;
+  l.record2 = quib_test::NextRecordOffset(f, l.record1);
+  l.list_length = quib_test::NextRecordOffset(f, l.record2);
+  l.list = l.list_length + 4;
+  return l;
+}
+
+TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
+  const std::string f = Good();
+  const Layout l = LayoutOf(f);
+  const size_t name2 = l.record2 + 4;
+  const size_t n2 = U32At(f, l.record2);
+  const size_t sizes2 = name2 + n2;
+  const size_t stream2 = sizes2 + 8;
+  struct Case {
+    const char* where;
+    size_t length;
+    int expected;
+  };
+  const Case cases[] = {
+      {"bare stub image", kPackageOffset, kLoadNoPackage},
+      {"inside the magic", kPackageOffset + 7, kLoadNoPackage},
+      {"right after the magic", kPackageOffset + 8, kLoadBadCommands},
+      {"inside the default install directory", l.dir + 100, kLoadBadCommands},
+      {"inside Name", l.name + 3, kLoadBadCommands},
+      {"inside Text", l.text + 50, kLoadBadCommands},
+      {"inside the silent flag", l.silent + 2, kLoadBadCommands},
+      {"right after the silent flag", l.count, kLoadBadCommands},
+      // One byte of the count reads as 2 files, whose records are missing.
+      {"inside the number of files", l.count + 1, kLoadBadRecord},
+      {"before the first record", l.record1, kLoadBadRecord},
+      {"inside a name length", l.record2 + 2, kLoadBadRecord},
+      {"inside a stored name", name2 + 3, kLoadBadRecord},
+      {"inside a compressed size", sizes2 + 1, kLoadBadRecord},
+      {"inside an uncompressed size", sizes2 + 6, kLoadBadRecord},
+      {"inside a zlib stream", stream2 + 10, kLoadBadRecord},
+      {"before the command list length", l.list_length, kLoadBadCommands},
+      {"inside the command list length", l.list_length + 3, kLoadBadCommands},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load(f.substr(0, c.length)), c.expected) << c.where;
+  }
+}
+
+TEST_F(PackageLoaderTest, ListCutShortLoadsWithWhatWasRead) {
+  const std::string f = Good();
+  const Layout l = LayoutOf(f);
+  ASSERT_EQ(Load(f.substr(0, l.list + 6)), kLoadOk);
+  EXPECT_STREQ(g_package.commands, "|setup");
+}
+
+TEST_F(PackageLoaderTest, WrongMagicGivesTwo) {
+  std::string f = Good();
+  f[kPackageOffset + 7] = 'f';  // case counts
+  EXPECT_EQ(Load(f), kLoadNoPackage);
+  f = Good();
+  f[kPackageOffset] = 'X';
+  EXPECT_EQ(Load(f), kLoadNoPackage);
+}
+
+TEST_F(PackageLoaderTest, HeaderTextsWithoutTheirZeroByteAreDamaged) {
+  const std::string good = Good();
+  const Layout l = LayoutOf(good);
+  struct Case {
+    const char* field;
+    size_t offset, width;
+  };
+  const Case cases[] = {
+      {"default install directory", l.dir, 260}, {"Name", l.name, 128}, {"Text", l.text, 128}};
+  for (const Case& c : cases) {
+    std::string f = good;
+    f.replace(c.offset, c.width, std::string(c.width, 'x'));
+    EXPECT_EQ(Load(f), kLoadBadRecord) << c.field;
+    // One zero byte at the field's end is enough.
+    f[c.offset + c.width - 1] = 0;
+    EXPECT_EQ(Load(f), kLoadOk) << c.field;
+  }
+}
+
+class LongNameTest : public PackageLoaderTest {
+ protected:
+  // A package whose one stored name has 259 characters: name length 260.
+  std::string LongestName() {
+    PackageSpec spec;
+    spec.files = {{std::string(250, 'd') + "\\" + "file.txt", "longest"}};
+    const std::string f = MakePackage(spec, dir_);
+    EXPECT_EQ(U32At(f, quib_test::FirstRecordOffset(f)), 260u);
+    return f;
+  }
+};
+
+TEST_F(LongNameTest, NameLengthOf260IsAcceptedAndNeedsItsZeroByte) {
+  std::string f = LongestName();
+  ASSERT_EQ(Load(f), kLoadOk);
+  EXPECT_EQ(std::string(g_package.entries[0].name), std::string(250, 'd') + "\\file.txt");
+  // The terminating zero byte of a full-width name turned into a character.
+  f[quib_test::FirstRecordOffset(f) + 4 + 259] = 'x';
+  EXPECT_EQ(Load(f), kLoadBadRecord);
+}
+
+TEST_F(LongNameTest, NameLengthOf261IsDamaged) {
+  std::string f = LongestName();
+  const size_t record = quib_test::FirstRecordOffset(f);
+  quib_test::PutU32(&f, record, 261);
+  f.insert(record + 4, "e");
+  EXPECT_EQ(Load(f), kLoadBadRecord);
+}
+
+class LongListTest : public PackageLoaderTest {
+ protected:
+  // A package whose command list has 2,079 characters: length 2,080.
+  std::string LongestList() {
+    PackageSpec spec;
+    spec.commands = "|" + std::string(2078, 'c');
+    const std::string f = MakePackage(spec, dir_);
+    EXPECT_EQ(U32At(f, quib_test::FirstRecordOffset(f)), 2080u);
+    return f;
+  }
+};
+
+TEST_F(LongListTest, ListLengthOf2080IsAcceptedAndNeedsItsZeroByte) {
+  std::string f = LongestList();
+  ASSERT_EQ(Load(f), kLoadOk);
+  EXPECT_EQ(std::string(g_package.commands), "|" + std::string(2078, 'c'));
+  f[f.size() - 1] = 'c';
+  EXPECT_EQ(Load(f), kLoadBadCommands);
+}
+
+TEST_F(LongListTest, ListLengthOf2081IsDamaged) {
+  std::string f = LongestList();
+  quib_test::PutU32(&f, quib_test::FirstRecordOffset(f), 2081);
+  f.insert(f.size() - 1, "c");
+  EXPECT_EQ(Load(f), kLoadBadCommands);
+}
+
+}  // namespace
+}  // namespace quib

@@ -1,0 +1,44 @@
+// Test helper standing in for a post-install command: records how it was
+// started, as the file TAG.rec in the directory that QUIB_RECORD_DIR names:
+// its command line, its current directory and its creation time, one a
+// line.
+//
+//   record_args.exe TAG [--hold]
+//
+// With --hold it stays until TAG.release appears there (at most 30 s), so
+// that a test can see whether the next command waited for it.
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QUIB_RECORD_DIR", dir, sizeof(dir));
+  if (n == 0 || n >= sizeof(dir)) return 1;
+  char cwd[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(cwd), cwd);
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const unsigned long long when =
+      ((unsigned long long)created.dwHighDateTime << 32) | created.dwLowDateTime;
+
+  char tmp[MAX_PATH * 2], path[MAX_PATH * 2];
+  snprintf(tmp, sizeof(tmp), "%s\\%s.tmp", dir, argv[1]);
+  snprintf(path, sizeof(path), "%s\\%s.rec", dir, argv[1]);
+  FILE* f = fopen(tmp, "wb");
+  if (f == nullptr) return 1;
+  fprintf(f, "%s\n%s\n%llu\n", GetCommandLineA(), cwd, when);
+  fclose(f);
+  // Appears whole or not at all.
+  MoveFileA(tmp, path);
+
+  if (argc >= 3 && strcmp(argv[2], "--hold") == 0) {
+    char release[MAX_PATH * 2];
+    snprintf(release, sizeof(release), "%s\\%s.release", dir, argv[1]);
+    for (int i = 0; i < 1500 && GetFileAttributesA(release) == INVALID_FILE_ATTRIBUTES; ++i) {
+      Sleep(20);
+    }
+  }
+  return 0;
+}

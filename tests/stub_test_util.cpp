@@ -1,0 +1,210 @@
+#include "tests/stub_test_util.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "format/package_writer.h"
+#include "format/text_field.h"
+#include "maker/file_table.h"
+#include "tests/test_util.h"
+
+namespace quib_test {
+
+std::string MakePackage(const PackageSpec& spec, const std::string& work_dir) {
+  quib::MakerSettings settings;
+  quib::FileTable table;
+  quib::InitMakerSettings(&settings);
+  memset(&table, 0, sizeof(table));
+  quib::SetField(settings.name, sizeof(settings.name), spec.name.c_str());
+  quib::SetField(settings.text, sizeof(settings.text), spec.text.c_str());
+  quib::SetField(settings.default_dir, sizeof(settings.default_dir), spec.default_dir.c_str());
+  quib::SetField(settings.commands, sizeof(settings.commands), spec.commands.c_str());
+  settings.silent = spec.silent;
+
+  static int serial = 0;
+  const std::string src = work_dir + "\\src" + std::to_string(++serial);
+  CreateDirectoryA(src.c_str(), nullptr);
+  for (size_t i = 0; i < spec.files.size(); ++i) {
+    const std::string& stored = spec.files[i].stored_name;
+    const size_t slash = stored.rfind('\\');
+    const std::string out_path = slash == std::string::npos ? "" : stored.substr(0, slash + 1);
+    const std::string file_name = slash == std::string::npos ? stored : stored.substr(slash + 1);
+    // One directory per file, so that equal file names do not meet.
+    const std::string file_dir = src + "\\" + std::to_string(i);
+    CreateDirectoryA(file_dir.c_str(), nullptr);
+    const std::string path = file_dir + "\\" + file_name;
+    WriteFile(path, spec.files[i].bytes);
+    EXPECT_EQ(quib::AddFile(&table, path.c_str(), out_path.c_str()), 0) << stored;
+  }
+  const std::string out = src + "\\package.exe";
+  FILE* f = fopen(out.c_str(), "wb");
+  EXPECT_NE(f, nullptr);
+  if (f == nullptr) return "";
+  EXPECT_EQ(quib::WritePackage(f, &settings, &table), 0);
+  fclose(f);
+  for (int32_t i = 0; i < table.count; ++i) free(table.entries[i].data);
+  free(table.entries);
+  return ReadFile(out);
+}
+
+size_t FirstRecordOffset(const std::string& package) {
+  size_t at = quib::kPackageOffset + quib::kMagicSize;
+  at += 1 + (package[at] != 0 ? quib::kPathFieldSize : 0);
+  return at + 2 * quib::kTextFieldSize + 8;
+}
+
+size_t NextRecordOffset(const std::string& package, size_t record) {
+  const uint32_t n = U32At(package, record);
+  const uint32_t c = U32At(package, record + 4 + n);
+  return record + 12 + n + c;
+}
+
+void PutU32(std::string* bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*bytes)[offset + i] = (char)(value >> (8 * i));
+}
+
+std::string ProgramDir() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+  std::string dir(path, n);
+  return dir.substr(0, dir.rfind('\\') + 1);
+}
+
+std::string OnDriveZ(const std::string& windows_path) {
+  const char* prefix = getenv("WINEPREFIX");
+  if (prefix == nullptr || windows_path.size() < 2 || windows_path[1] != ':') return "";
+  std::string z = std::string("Z:") + prefix + "\\drive_c" + windows_path.substr(2);
+  for (char& c : z) {
+    if (c == '/') c = '\\';
+  }
+  return z;
+}
+
+namespace {
+
+struct BoxSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindBoxOf(HWND window, LPARAM param) {
+  BoxSearch* search = reinterpret_cast<BoxSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[64] = "";
+  GetClassNameA(window, cls, sizeof(cls));
+  if (pid == search->pid && strcmp(cls, "#32770") == 0 && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindStaticText(HWND child, LPARAM param) {
+  std::string* text = reinterpret_cast<std::string*>(param);
+  char cls[64] = "";
+  GetClassNameA(child, cls, sizeof(cls));
+  if (_stricmp(cls, "Static") != 0) return TRUE;
+  char buf[4096] = "";
+  GetWindowTextA(child, buf, sizeof(buf));
+  if (buf[0] == 0) return TRUE;
+  *text = buf;
+  return FALSE;
+}
+
+Box Describe(HWND window) {
+  Box box;
+  box.window = window;
+  char buf[1024] = "";
+  GetWindowTextA(window, buf, sizeof(buf));
+  box.caption = buf;
+  EnumChildWindows(window, FindStaticText, reinterpret_cast<LPARAM>(&box.text));
+  box.has_abort = GetDlgItem(window, IDABORT) != nullptr;
+  box.has_retry = GetDlgItem(window, IDRETRY) != nullptr;
+  box.has_ignore = GetDlgItem(window, IDIGNORE) != nullptr;
+  box.has_ok = GetDlgItem(window, IDOK) != nullptr;
+  return box;
+}
+
+}  // namespace
+
+int RunAnswering(const std::string& command_line, const std::string& cwd,
+                 const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
+                 DWORD timeout_ms) {
+  STARTUPINFOA startup;
+  PROCESS_INFORMATION process;
+  memset(&startup, 0, sizeof(startup));
+  startup.cb = sizeof(startup);
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back(0);
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << command_line;
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  const DWORD start = GetTickCount();
+  int rc = -1;
+  for (;;) {
+    if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      rc = (int)code;
+      break;
+    }
+    if (GetTickCount() - start > timeout_ms) {
+      ADD_FAILURE() << "timed out: " << command_line;
+      TerminateProcess(process.hProcess, 99);
+      break;
+    }
+    BoxSearch search = {process.dwProcessId, nullptr};
+    EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) continue;
+    // Let the box finish drawing its controls before reading them.
+    Sleep(50);
+    const Box box = Describe(search.found);
+    if (boxes != nullptr) boxes->push_back(box);
+    const int id = answer(box);
+    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box.window, id)));
+    // Wait for this box to go, so that it is not answered twice.
+    for (int i = 0; i < 500 && IsWindow(box.window) && IsWindowVisible(box.window); ++i) Sleep(10);
+  }
+  CloseHandle(process.hProcess);
+  return rc;
+}
+
+std::string RunnerCommand(const std::string& package, const std::string& install_dir,
+                          const std::string& extra) {
+  std::string line =
+      "\"" + ProgramDir() + "install_runner.exe\" \"" + package + "\" \"" + install_dir + "\"";
+  if (!extra.empty()) line += " " + extra;
+  return line;
+}
+
+Record ReadRecord(const std::string& record_dir, const std::string& tag, DWORD timeout_ms) {
+  Record record;
+  const std::string path = record_dir + "\\" + tag + ".rec";
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const std::string bytes = ReadFile(path);
+    if (bytes != "<missing>") {
+      const size_t a = bytes.find('\n');
+      const size_t b = bytes.find('\n', a + 1);
+      const size_t c = bytes.find('\n', b + 1);
+      if (a != std::string::npos && b != std::string::npos && c != std::string::npos) {
+        record.command_line = bytes.substr(0, a);
+        record.cwd = bytes.substr(a + 1, b - a - 1);
+        record.created = strtoull(bytes.substr(b + 1, c - b - 1).c_str(), nullptr, 10);
+        record.found = true;
+        return record;
+      }
+    }
+    if (GetTickCount() - start >= timeout_ms) return record;
+    Sleep(20);
+  }
+}
+
+}  // namespace quib_test

@@ -1,0 +1,93 @@
+// Helpers of the installer stub's tests: packages made with the maker's own
+// code, child processes that run the stub's code, and the hand that answers
+// their message boxes.
+#ifndef QUIB_TESTS_STUB_TEST_UTIL_H_
+#define QUIB_TESTS_STUB_TEST_UTIL_H_
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quib_test {
+
+// One packaged file: its stored name and its bytes.
+struct PackagedFile {
+  std::string stored_name;
+  std::string bytes;
+};
+
+// What a package is made of. `commands` is the raw command list ("|a|b").
+struct PackageSpec {
+  std::string name = "Test Package";
+  std::string text = "none";
+  std::string default_dir;
+  int silent = 0;
+  std::vector<PackagedFile> files;
+  std::string commands;
+};
+
+// Makes the QUIBfile for `spec` with the maker's AddFile and WritePackage
+// (source files go to a scratch directory under `work_dir`) and returns
+// its bytes. Fails the current test when the maker refuses anything.
+std::string MakePackage(const PackageSpec& spec, const std::string& work_dir);
+
+// Offset of the first file record in a package of MakePackage.
+size_t FirstRecordOffset(const std::string& package);
+
+// Offset of the record after the one at `record`.
+size_t NextRecordOffset(const std::string& package, size_t record);
+
+// Sets the little-endian 32-bit value at `offset` of `bytes`.
+void PutU32(std::string* bytes, size_t offset, uint32_t value);
+
+// The directory of the running test program, with a trailing backslash.
+std::string ProgramDir();
+
+// `windows_path` (on drive C: of the Wine prefix) as a path on drive Z:,
+// the prefix's view of the Unix file system. Empty when WINEPREFIX is not
+// set.
+std::string OnDriveZ(const std::string& windows_path);
+
+// A message box that a child process showed.
+struct Box {
+  HWND window = nullptr;
+  std::string text;     // the text of its non-empty Static control
+  std::string caption;  // its window title
+  bool has_abort = false, has_retry = false, has_ignore = false, has_ok = false;
+};
+
+// Starts `command_line` in `cwd` (the caller's when empty); for each
+// message box of the child, records it and presses the button that
+// `answer` returns. Returns the exit code, or -1 when the child had not
+// ended after `timeout_ms` (it is then terminated).
+int RunAnswering(const std::string& command_line, const std::string& cwd,
+                 const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
+                 DWORD timeout_ms = 60000);
+
+// Exit code of the runner when PerformInstall returned, as opposed to 0
+// from the stub's own ExitProcess.
+const int kRunnerReturned = 2;
+
+// The command line that runs the install runner on `package` into
+// `install_dir` (without its trailing backslash, which the runner adds),
+// with `extra` arguments appended.
+std::string RunnerCommand(const std::string& package, const std::string& install_dir,
+                          const std::string& extra = "");
+
+// One record of the recording helper program.
+struct Record {
+  std::string command_line;
+  std::string cwd;
+  unsigned long long created = 0;  // process creation time, FILETIME units
+  bool found = false;
+};
+
+// Reads the record of `tag` from `record_dir`, waiting up to `timeout_ms`
+// for it to appear.
+Record ReadRecord(const std::string& record_dir, const std::string& tag, DWORD timeout_ms);
+
+}  // namespace quib_test
+
+#endif  // QUIB_TESTS_STUB_TEST_UTIL_H_
