@@ -184,7 +184,7 @@ TEST_P(AbortRetryIgnoreTest, AnswersAreCarriedOut) {
   }
   if (c.cause == kHeldOpen) {
     // Post-install commands run after every answer but abort.
-    EXPECT_EQ(quib_test::ReadRecord(records_, "after", c.aborted ? 1000 : 10000).found, !c.aborted);
+    EXPECT_EQ(quib_test::ReadRecord(records_, "after", c.aborted ? 3000 : 10000).found, !c.aborted);
   }
 }
 

@@ -72,7 +72,7 @@ TEST_F(InstallTest, NoCommandsStartNothing) {
   spec.files = {{"rec.exe", Recorder()}};
   EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
   // Not even the install directory as a command line of its own.
-  Sleep(500);
+  Sleep(2000);
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((records_ + "\\*.rec").c_str(), &data);
   EXPECT_EQ(find, INVALID_HANDLE_VALUE);

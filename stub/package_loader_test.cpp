@@ -218,8 +218,9 @@ TEST_F(LongNameTest, NameLengthOf260IsAcceptedAndNeedsItsZeroByte) {
 TEST_F(LongNameTest, NameLengthOf261IsDamaged) {
   std::string f = LongestName();
   const size_t record = quib_test::FirstRecordOffset(f);
+  // The name keeps its zero byte; one more byte follows it.
   quib_test::PutU32(&f, record, 261);
-  f.insert(record + 4, "e");
+  f.insert(record + 4 + 260, 1, '\0');
   EXPECT_EQ(Load(f), kLoadBadRecord);
 }
 
@@ -245,8 +246,9 @@ TEST_F(LongListTest, ListLengthOf2080IsAcceptedAndNeedsItsZeroByte) {
 
 TEST_F(LongListTest, ListLengthOf2081IsDamaged) {
   std::string f = LongestList();
+  // The list keeps its zero byte; one more byte follows it.
   quib_test::PutU32(&f, quib_test::FirstRecordOffset(f), 2081);
-  f.insert(f.size() - 1, "c");
+  f.push_back('\0');
   EXPECT_EQ(Load(f), kLoadBadCommands);
 }
 
