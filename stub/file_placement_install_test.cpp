@@ -96,7 +96,7 @@ TEST_F(InstallTest, DamagedStreamInTheThirdOfFiveEndsTheRun) {
   EXPECT_EQ(ReadFile(inst_ + "\\f3.bin"), "");  // created, then left empty
   EXPECT_EQ(ReadFile(inst_ + "\\f4.bin"), kMissing);
   EXPECT_EQ(ReadFile(inst_ + "\\f5.bin"), kMissing);
-  EXPECT_FALSE(quib_test::ReadRecord(records_, "after", 500).found);
+  EXPECT_FALSE(quib_test::ReadRecord(records_, "after", 3000).found);
 }
 
 // What makes the second of three files fail, and how the run answers.

@@ -79,6 +79,28 @@ TEST_F(PackageLoaderTest, PackageWithoutFilesOrDefaultDirectory) {
   EXPECT_STREQ(g_package.commands, "");
 }
 
+TEST_F(PackageLoaderTest, NumberOfFilesBelowOneOrTooLargeForMemory) {
+  const std::string empty = MakePackage(PackageSpec(), dir_);
+  const size_t count = quib_test::FirstRecordOffset(empty) - 4;
+  struct Case {
+    uint32_t count;
+    int expected;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFBu, kLoadOk},         // -5: no records, the list follows
+      {0x7FFFFFFFu, kLoadBadRecord},  // the array would not fit in 32 bits
+      {15000000u, kLoadBadRecord},    // 4 GB: fits in 32 bits, not in memory
+  };
+  for (const Case& c : cases) {
+    std::string f = empty;
+    quib_test::PutU32(&f, count, c.count);
+    EXPECT_EQ(Load(f), c.expected) << c.count;
+    if (c.expected == kLoadOk) {
+      EXPECT_EQ(g_package.entries, nullptr);
+    }
+  }
+}
+
 TEST_F(PackageLoaderTest, PresenceByteAndSilentFlagAreTakenAsAnyNonZeroValue) {
   std::string f = Good();
   f[kPackageOffset + 8] = 'X';  // not the directory's first character
