@@ -1,6 +1,8 @@
 # The installer stub and its tests (Windows build only).
 
 set(STUB_ZLIB /usr/i686-w64-mingw32/lib/libz.a)
+# No -fdata-sections: with it, mingw puts zero-initialised globals into
+# .data sections, where the package settings would take file space.
 set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
 
