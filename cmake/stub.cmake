@@ -47,6 +47,12 @@ function(quib_stub_tests)
     tests/gtest_main_win32.cpp)
   target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
   gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+  # Once more under a double-byte ANSI code page, which Wine takes from the
+  # locale that the program starts with.
+  add_test(NAME win32.FindLastOfTest.DoubleByteCodePage
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=ja_JP.SJIS QUIB_EXPECT_ACP=932
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:stub_tests>
+      --gtest_filter=FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters)
 
   # Tests that change the registry or the prefix's network folder: one at
   # a time, and never beside another test that does.

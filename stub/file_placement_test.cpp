@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include <string>
@@ -34,6 +35,19 @@ TEST(FindLastOfTest, FindsTheLastCharacterOfTheSet) {
   }
   EXPECT_EQ(FindLastOf("", "\\", 42), 42);
   EXPECT_EQ(FindLastOf("abc", "\\", 42), 42);
+}
+
+// In code page 932 the second byte of some characters is a backslash
+// (0x5C). The build runs this test once more under that code page; in the
+// usual run, whose code page has no such characters, it has nothing to do.
+TEST(FindLastOfTest, StepsOverSecondBytesOfDoubleByteCharacters) {
+  if (GetACP() != 932) {
+    if (getenv("QUIB_EXPECT_ACP") != nullptr) FAIL() << "code page " << GetACP() << ", not 932";
+    GTEST_SKIP() << "needs the double-byte code page 932";
+  }
+  // x \ <0x95 0x5C> y: the backslash inside the character does not count.
+  EXPECT_EQ(FindLastOf("x\\\x95\x5Cy", "\\", -1), 1);
+  EXPECT_EQ(FindLastOf("\x95\x5C", "/", -1), -1);
 }
 
 TEST(CreateDirectoriesTest, CreatesEveryMissingLevel) {
