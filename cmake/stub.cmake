@@ -1,6 +1,23 @@
 # The installer stub and its tests (Windows build only).
 
-set(STUB_ZLIB /usr/i686-w64-mingw32/lib/libz.a)
+# zlib's inflate for the stub, compiled here for size from Debian's zlib
+# source package (tools/setup.sh fetches it): each function in a section of
+# its own so the linker keeps only what uncompress needs, no gzip code, no
+# unwind tables. The maker keeps the packaged library.
+set(ZLIB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/.deps/zlib)
+if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
+  message(FATAL_ERROR "zlib's sources are missing from ${ZLIB_SOURCE_DIR}: run tools/setup.sh")
+endif()
+add_library(quib_stub_zlib STATIC
+  ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
+  ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/uncompr.c ${ZLIB_SOURCE_DIR}/zutil.c)
+target_include_directories(quib_stub_zlib SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
+# BUILDFIXED: the fixed Huffman tables are built at run time, in zero-filled
+# memory, instead of being stored in the file.
+target_compile_definitions(quib_stub_zlib PRIVATE NO_GZIP BUILDFIXED)
+target_compile_options(quib_stub_zlib PRIVATE -Os -ffunction-sections
+  -fno-asynchronous-unwind-tables -w)
+set(STUB_ZLIB quib_stub_zlib)
 # No -fdata-sections: with it, mingw puts zero-initialised globals into
 # .data sections, where the package settings would take file space.
 set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
@@ -12,17 +29,32 @@ add_library(quib_stub_core STATIC
   stub/package_loader.cpp
   stub/path_variables.cpp
   stub/file_placement.cpp
-  stub/install_run.cpp)
+  stub/install_run.cpp
+  stub/install_dialog.cpp
+  stub/host_directory.cpp)
 target_compile_options(quib_stub_core PRIVATE ${STUB_COMPILE_OPTIONS})
-target_link_libraries(quib_stub_core PUBLIC ${STUB_ZLIB} kernel32 user32 advapi32)
+target_link_libraries(quib_stub_core PUBLIC ${STUB_ZLIB}
+  kernel32 user32 advapi32 gdi32 comctl32 shell32 ole32)
 
 # The installer stub: no C runtime start-up, no exceptions, sized for the
 # download. msvcrt.dll, a system DLL, gives zlib and the compiler's
 # generated code their few C functions (malloc, free, memcpy, memset).
-add_executable(quibstub WIN32 stub/startup.cpp)
-target_compile_options(quibstub PRIVATE ${STUB_COMPILE_OPTIONS})
+# The dialog and the package icon; the icon is drawn by make_icon.py.
+enable_language(RC)
+set(STUB_ICON ${CMAKE_BINARY_DIR}/resources/package.ico)
+add_custom_command(OUTPUT ${STUB_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/stub/resources/make_icon.py ${STUB_ICON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/stub/resources/make_icon.py
+  COMMENT "Drawing the package icon")
+set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS ${STUB_ICON})
+
+add_executable(quibstub WIN32 stub/startup.cpp stub/resources/quibstub.rc)
+target_include_directories(quibstub PRIVATE ${CMAKE_BINARY_DIR}/resources)
+target_compile_options(quibstub PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
 target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s)
-target_link_libraries(quibstub PRIVATE quib_stub_core ${STUB_ZLIB} msvcrt kernel32 user32 advapi32)
+target_link_libraries(quibstub PRIVATE quib_stub_core ${STUB_ZLIB} msvcrt
+  kernel32 user32 advapi32 gdi32 comctl32 shell32 ole32)
 set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
 
 # Tests of the stub's core, on the real Win32 API under Wine. They link the

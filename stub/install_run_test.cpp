@@ -92,9 +92,10 @@ TEST_F(InstallTest, LongCommandLinesAreCutAt1023Characters) {
 
 // The stub itself, as the maker embeds it: its start-up loads the package
 // from its own file at the package offset and installs it.
-TEST_F(InstallTest, TheStubImageInstallsItsOwnPackage) {
+TEST_F(InstallTest, TheStubImageInstallsItsOwnSilentPackage) {
   PackageSpec spec;
   spec.default_dir = inst_;
+  spec.silent = 1;
   spec.files = {{"a.txt", "from the stub"}, {"rec.exe", Recorder()}};
   spec.commands = "|rec.exe stub";
   const std::string setup = dir_ + "\\setup.exe";

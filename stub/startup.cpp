@@ -1,21 +1,21 @@
 // Entry point of the installer stub. The stub links no C runtime: the
-// linker starts it here, and it ends through ExitProcess.
-//
-// Until the install dialog exists, every package installs as a silent one
-// does: into its default install directory, or into the proposal that start-
-// up begins with, without asking.
+// linker starts it here, and it ends through ExitProcess with exit code 0
+// on every path.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "format/quib_format.h"
-#include "stub/install_run.h"
+#include "stub/host_directory.h"
+#include "stub/install_dialog.h"
+#include "stub/package.h"
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
 #include "stub/stub_text.h"
 
 namespace {
 
-// The install directory of the run; the path variables read it through the
-// recorded reference.
+// The install directory of the run: filled here, confirmed in the dialog,
+// read by the path variables through the reference RunInstaller records.
 char g_install_dir[quib::kPathFieldSize];
 
 }  // namespace
@@ -33,16 +33,19 @@ extern "C" void __stdcall StubEntry() {
     MessageBoxA(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     ExitProcess(0);
   }
-  if (g_package.default_dir[0] != 0) {
+
+  const int default_dir_given = g_package.default_dir[0] != 0;
+  if (default_dir_given) {
     ExpandPathVariables(g_install_dir, sizeof(g_install_dir), g_package.default_dir);
+  } else {
+    DetectHostDirectory(g_install_dir);
   }
-  // Relative names and commands are joined to the directory directly.
-  len = 0;
-  while (g_install_dir[len] != 0) ++len;
-  if (len == 0 || g_install_dir[len - 1] != '\\') {
-    AppendText(g_install_dir, sizeof(g_install_dir), &len, "\\");
+
+  // The dialog's progress bar needs its window class before the dialog.
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  if (RunInstaller(g_install_dir, default_dir_given) == 0) {
+    MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
   }
-  SetInstallDirReference(g_install_dir);
-  PerformInstall(nullptr, g_install_dir);
   ExitProcess(0);
 }

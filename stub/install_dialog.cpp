@@ -1,0 +1,137 @@
+#include "stub/install_dialog.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "format/quib_format.h"
+#include "stub/install_run.h"
+#include "stub/package.h"
+#include "stub/path_variables.h"
+#include "stub/resources/resource.h"
+
+namespace quib {
+
+namespace {
+
+// The run's install directory buffer, owned by start-up.
+char* g_install_dir = nullptr;
+// Whether the package named its default install directory.
+int g_default_dir_given = 0;
+// The package icon while the dialog exists.
+HICON g_dialog_icon = nullptr;
+
+// "Next >": takes the field as the install directory and installs.
+void OnNext(HWND dialog) {
+  GetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir, kPathFieldSize);
+  NormaliseInstallDir(g_install_dir);
+  if (!HasDriveLetter(g_install_dir)) {
+    MessageBoxA(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
+                MB_OK);
+    return;
+  }
+  ShowWindow(GetDlgItem(dialog, IDC_PROGRESS), SW_SHOWNA);
+  ShowWindow(GetDlgItem(dialog, IDC_STATUS), SW_SHOWNA);
+  const int inputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
+  for (int id : inputs) EnableWindow(GetDlgItem(dialog, id), FALSE);
+  PerformInstall(dialog, g_install_dir);
+  EndDialog(dialog, 1);
+}
+
+// "Browse...": lets the user pick a folder for the field.
+void OnBrowse(HWND dialog) {
+  char path[kPathFieldSize];
+  path[0] = 0;
+  BROWSEINFOA info;
+  ZeroMemory(&info, sizeof(info));
+  info.hwndOwner = dialog;
+  info.pszDisplayName = path;
+  info.lpszTitle = "Select a directory:";
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lpfn = BrowseCallback;
+  info.lParam = reinterpret_cast<LPARAM>(dialog);
+  LPITEMIDLIST item = SHBrowseForFolderA(&info);
+  if (item == nullptr) return;
+  // A folder without a file-system path leaves the field as it was.
+  if (SHGetPathFromIDListA(item, path)) SetDlgItemTextA(dialog, IDC_DIRECTORY, path);
+  CoTaskMemFree(item);
+}
+
+}  // namespace
+
+void NormaliseInstallDir(char* dir) {
+  size_t n = 0;
+  while (n < kPathFieldSize - 1 && dir[n] != 0) {
+    if (dir[n] == '/') dir[n] = '\\';
+    ++n;
+  }
+  dir[n] = 0;
+  if (n > 0 && dir[n - 1] == '\\') --n;
+  if (n > kPathFieldSize - 2) n = kPathFieldSize - 2;
+  dir[n] = '\\';
+  dir[n + 1] = 0;
+}
+
+int HasDriveLetter(const char* dir) {
+  const char c = dir[0];
+  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && dir[1] == ':';
+}
+
+INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
+  g_install_dir = install_dir;
+  SetInstallDirReference(install_dir);
+  if (g_package.silent != 0) {
+    NormaliseInstallDir(install_dir);
+    PerformInstall(nullptr, install_dir);
+    return 1;
+  }
+  g_default_dir_given = default_dir_given;
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
+                         GetDesktopWindow(), InstallDialogProc, 0);
+}
+
+INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowTextA(dialog, g_package.name);
+      g_dialog_icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
+      SetClassLongA(dialog, GCL_HICON,
+                    static_cast<LONG>(reinterpret_cast<LONG_PTR>(g_dialog_icon)));
+      SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir);
+      SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
+      if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case IDOK:
+          OnNext(dialog);
+          break;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          break;
+        case IDC_BROWSE:
+          OnBrowse(dialog);
+          break;
+      }
+      return FALSE;
+    case WM_DESTROY:
+      if (g_dialog_icon != nullptr) {
+        DeleteObject(g_dialog_icon);
+        g_dialog_icon = nullptr;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED) {
+    char path[kPathFieldSize];
+    GetDlgItemTextA(reinterpret_cast<HWND>(data), IDC_DIRECTORY, path, sizeof(path));
+    SetWindowTextA(
+        browser, g_default_dir_given ? "Select install directory" : "Select your Harbek directory");
+    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path));
+  }
+  return 0;
+}
+
+}  // namespace quib
