@@ -52,7 +52,15 @@ set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS
 add_executable(quibstub WIN32 stub/startup.cpp stub/resources/quibstub.rc)
 target_include_directories(quibstub PRIVATE ${CMAKE_BINARY_DIR}/resources)
 target_compile_options(quibstub PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
-target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s)
+# The linker's default layout with fewer sections; see merge_sections.py.
+find_program(STUB_LD i686-w64-mingw32-ld REQUIRED)
+set(STUB_LINKER_SCRIPT ${CMAKE_BINARY_DIR}/stub_sections.ld)
+execute_process(
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/merge_sections.py ${STUB_LD} ${STUB_LINKER_SCRIPT}
+  COMMAND_ERROR_IS_FATAL ANY)
+target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
+  -Wl,-T,${STUB_LINKER_SCRIPT})
+set_property(TARGET quibstub APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
 target_link_libraries(quibstub PRIVATE quib_stub_core ${STUB_ZLIB} msvcrt
   kernel32 user32 advapi32 gdi32 comctl32 shell32 ole32)
 set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})

@@ -3,7 +3,7 @@
 
 The picture is a parcel with a blue arrow dropping into it, drawn here from
 plain shapes at 32 by 32 pixels. The icon holds it twice: in 256 colours
-(8 bits a pixel, with shading) and in the 16 standard colours (4 bits a
+(8 bits a pixel, with shading, its palette cut to the colours used) and in the 16 standard colours (4 bits a
 pixel), mapped to the nearest of them.
 
     make_icon.py OUTPUT.ico
@@ -89,7 +89,9 @@ def draw():
 
 def colour_of(part, y, bits):
     rgb, fade, vga = PARTS[part]
-    return VGA[vga] if bits == 4 else shade(rgb, 1.0 - fade * y)
+    # The shading steps every three rows: smooth enough at this size, and
+    # it keeps the palette short.
+    return VGA[vga] if bits == 4 else shade(rgb, 1.0 - fade * (y // 3 * 3))
 
 
 def nearest(colour, palette):
@@ -108,8 +110,9 @@ def image(parts, bits):
         # bits leave the screen under them unchanged.
         palette = [(0, 0, 0)] + sorted({c for row in pixels for c in row
                                         if c is not None} - {(0, 0, 0)})
+        # The 256-colour image lists only the colours it uses (biClrUsed),
+        # which saves most of a kilobyte of unused palette in every QUIBfile.
         assert len(palette) <= 256
-        palette += [(0, 0, 0)] * (256 - len(palette))
     header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bits, 0, 0, 0, 0,
                          len(palette), 0)
     colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
@@ -125,7 +128,7 @@ def image(parts, bits):
         for c in row:
             bitsrow = (bitsrow << 1) | (1 if c is None else 0)
         mask += struct.pack(">I", bitsrow)  # 32 pixels: exactly one aligned row
-    return header + colours + bytes(xor) + bytes(mask), len(palette) if bits == 4 else 0
+    return header + colours + bytes(xor) + bytes(mask), 16 if bits == 4 else 0
 
 
 def main():
