@@ -84,6 +84,7 @@ function(quib_stub_tests)
     stub/package_loader_test.cpp
     stub/path_variables_test.cpp
     stub/file_placement_test.cpp
+    stub/install_dialog_test.cpp
     tests/gtest_main_win32.cpp)
   target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
   gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
@@ -99,6 +100,7 @@ function(quib_stub_tests)
   add_executable(stub_prefix_tests
     stub/path_variables_registry_test.cpp
     stub/file_placement_network_test.cpp
+    stub/host_directory_test.cpp
     tests/gtest_main_win32.cpp)
   target_link_libraries(stub_prefix_tests PRIVATE quib_stub_core quib_stub_test_util)
   gtest_discover_tests(stub_prefix_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120

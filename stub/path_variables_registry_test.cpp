@@ -4,76 +4,20 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "stub/path_variables.h"
+#include "tests/registry_value.h"
 
 namespace quib {
 namespace {
 
-// A registry value as it was before a test, put back when the test ends.
-class SavedValue {
- public:
-  SavedValue(HKEY root, const char* key, const char* value)
-      : root_(root), key_(key), value_(value) {
-    HKEY h;
-    if (RegOpenKeyExA(root_, key_, 0, KEY_READ, &h) != ERROR_SUCCESS) return;
-    DWORD size = 0;
-    if (RegQueryValueExA(h, value_, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-      data_.resize(size);
-      existed_ = RegQueryValueExA(h, value_, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
-    }
-    RegCloseKey(h);
-  }
-  ~SavedValue() {
-    HKEY h;
-    if (RegCreateKeyExA(root_, key_, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
-        ERROR_SUCCESS) {
-      return;
-    }
-    if (existed_) {
-      RegSetValueExA(h, value_, 0, type_, data_.data(), (DWORD)data_.size());
-    } else {
-      RegDeleteValueA(h, value_);
-    }
-    RegCloseKey(h);
-  }
-
-  // Stores `bytes` (taken as they are, zero byte or not) with `type`.
-  void Set(DWORD type, const std::string& bytes) {
-    HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(root_, key_, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(h, value_, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                             (DWORD)bytes.size()),
-              ERROR_SUCCESS);
-    RegCloseKey(h);
-  }
-  void Delete() {
-    HKEY h;
-    if (RegOpenKeyExA(root_, key_, 0, KEY_WRITE, &h) != ERROR_SUCCESS) return;
-    RegDeleteValueA(h, value_);
-    RegCloseKey(h);
-  }
-
- private:
-  HKEY root_;
-  const char* key_;
-  const char* value_;
-  DWORD type_ = 0;
-  std::vector<BYTE> data_;
-  bool existed_ = false;
-};
+using quib_test::SavedValue;
+using quib_test::Sz;
 
 std::string Expand(const char* input) {
   char out[1024];
   EXPECT_EQ(ExpandPathVariables(out, sizeof(out), input), 1) << input;
   return out;
-}
-
-// A text with its zero byte, as RegSetValueExA stores REG_SZ data.
-std::string Sz(const std::string& text) {
-  return text + std::string(1, '\0');
 }
 
 TEST(PathVariablesRegistryTest, ProgramFilesIsTheRegistryValueOrTheDefault) {
