@@ -70,7 +70,8 @@ set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DI
 # win32.cmake.
 function(quib_stub_tests)
   add_library(quib_stub_test_util STATIC
-    tests/stub_test_util.cpp tests/test_util.cpp tests/test_platform_win32.cpp)
+    tests/stub_test_util.cpp tests/stub_dialog_driver.cpp tests/screenshot.cpp
+    tests/test_util.cpp tests/test_platform_win32.cpp)
   target_link_libraries(quib_stub_test_util PUBLIC quib_maker gtest)
 
   # Helper programs that the tests start: the stub's core in a process of
@@ -85,6 +86,7 @@ function(quib_stub_tests)
     stub/path_variables_test.cpp
     stub/file_placement_test.cpp
     stub/install_dialog_test.cpp
+    tests/screenshot_test.cpp
     tests/gtest_main_win32.cpp)
   target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
   gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)

@@ -1,7 +1,8 @@
 // Test helper standing in for a post-install command: records how it was
 // started, as the file TAG.rec in the directory that QUIB_RECORD_DIR names:
-// its command line, its current directory and its creation time, one a
-// line.
+// its command line, its current directory, its creation time, and what its
+// current directory held when it started (each file as NAME=SIZE and a
+// ";", in the order the system lists them), one a line.
 //
 //   record_args.exe TAG [--hold]
 //
@@ -29,6 +30,16 @@ int main(int argc, char** argv) {
   FILE* f = fopen(tmp, "wb");
   if (f == nullptr) return 1;
   fprintf(f, "%s\n%s\n%llu\n", GetCommandLineA(), cwd, when);
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA("*", &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      fprintf(f, "%s=%lu;", found.cFileName, (unsigned long)found.nFileSizeLow);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  fprintf(f, "\n");
   fclose(f);
   // Appears whole or not at all.
   MoveFileA(tmp, path);

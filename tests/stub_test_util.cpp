@@ -114,7 +114,9 @@ BOOL CALLBACK FindStaticText(HWND child, LPARAM param) {
   return FALSE;
 }
 
-Box Describe(HWND window) {
+}  // namespace
+
+Box DescribeBox(HWND window) {
   Box box;
   box.window = window;
   char buf[1024] = "";
@@ -127,8 +129,6 @@ Box Describe(HWND window) {
   box.has_ok = GetDlgItem(window, IDOK) != nullptr;
   return box;
 }
-
-}  // namespace
 
 int RunAnswering(const std::string& command_line, const std::string& cwd,
                  const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
@@ -164,7 +164,7 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
     if (search.found == nullptr) continue;
     // Let the box finish drawing its controls before reading them.
     Sleep(50);
-    const Box box = Describe(search.found);
+    const Box box = DescribeBox(search.found);
     if (boxes != nullptr) boxes->push_back(box);
     const int id = answer(box);
     PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -198,6 +198,8 @@ Record ReadRecord(const std::string& record_dir, const std::string& tag, DWORD t
         record.command_line = bytes.substr(0, a);
         record.cwd = bytes.substr(a + 1, b - a - 1);
         record.created = strtoull(bytes.substr(b + 1, c - b - 1).c_str(), nullptr, 10);
+        const size_t d = bytes.find('\n', c + 1);
+        if (d != std::string::npos) record.files = bytes.substr(c + 1, d - c - 1);
         record.found = true;
         return record;
       }

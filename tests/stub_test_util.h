@@ -58,6 +58,9 @@ struct Box {
   bool has_abort = false, has_retry = false, has_ignore = false, has_ok = false;
 };
 
+// Reads the caption, the text and the buttons of the message box `window`.
+Box DescribeBox(HWND window);
+
 // Starts `command_line` in `cwd` (the caller's when empty); for each
 // message box of the child, records it and presses the button that
 // `answer` returns. Returns the exit code, or -1 when the child had not
@@ -81,6 +84,7 @@ struct Record {
   std::string command_line;
   std::string cwd;
   unsigned long long created = 0;  // process creation time, FILETIME units
+  std::string files;               // "NAME=SIZE;" for each file in cwd at start
   bool found = false;
 };
 

@@ -1,0 +1,177 @@
+#include "tests/stub_dialog_driver.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "stub/resources/resource.h"
+
+namespace quib_test {
+
+namespace {
+
+struct WindowSearch {
+  DWORD pid;
+  std::vector<HWND>* found;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM param) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == search->pid && IsWindowVisible(window)) search->found->push_back(window);
+  return TRUE;
+}
+
+bool IsDialogClass(HWND window) {
+  char cls[64] = "";
+  GetClassNameA(window, cls, sizeof(cls));
+  return strcmp(cls, "#32770") == 0;
+}
+
+}  // namespace
+
+InstallerProcess::~InstallerProcess() {
+  Close();
+}
+
+void InstallerProcess::Close() {
+  if (process_ == nullptr) return;
+  if (!Ended()) {
+    TerminateProcess(process_, 99);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+  process_ = nullptr;
+  pid_ = 0;
+}
+
+bool InstallerProcess::Start(const std::string& command_line, const std::string& cwd) {
+  Close();
+  STARTUPINFOA startup;
+  PROCESS_INFORMATION info;
+  memset(&startup, 0, sizeof(startup));
+  startup.cb = sizeof(startup);
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back(0);
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << command_line;
+    return false;
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  pid_ = info.dwProcessId;
+  return true;
+}
+
+std::vector<HWND> InstallerProcess::VisibleWindows() const {
+  std::vector<HWND> found;
+  WindowSearch search = {pid_, &found};
+  EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&search));
+  return found;
+}
+
+HWND InstallerProcess::WaitForWindow(const std::function<bool(HWND)>& match,
+                                     const std::string& what, DWORD timeout_ms) const {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    for (HWND window : VisibleWindows()) {
+      if (match(window)) {
+        // Let it finish drawing its controls before they are read.
+        Sleep(50);
+        return window;
+      }
+    }
+    if (GetTickCount() - start > timeout_ms || Ended()) {
+      // One last look: the window may have come as the process ended.
+      for (HWND window : VisibleWindows()) {
+        if (match(window)) return window;
+      }
+      ADD_FAILURE() << "no " << what << " appeared";
+      return nullptr;
+    }
+    Sleep(10);
+  }
+}
+
+HWND InstallerProcess::WaitForDialog(DWORD timeout_ms) const {
+  return WaitForWindow(
+      [](HWND w) { return IsDialogClass(w) && GetDlgItem(w, IDC_DIRECTORY) != nullptr; },
+      "install dialog", timeout_ms);
+}
+
+Box InstallerProcess::WaitForBox(DWORD timeout_ms) const {
+  // A message box has its text in a Static control and no directory field;
+  // the folder browser has a tree view, which no message box has.
+  const HWND window = WaitForWindow(
+      [](HWND w) {
+        return IsDialogClass(w) && GetDlgItem(w, IDC_DIRECTORY) == nullptr &&
+               FindWindowExA(w, nullptr, "SysTreeView32", nullptr) == nullptr;
+      },
+      "message box", timeout_ms);
+  if (window == nullptr) return Box();
+  return DescribeBox(window);
+}
+
+void InstallerProcess::Answer(const Box& box, int button) const {
+  Press(box.window, button);
+  EXPECT_TRUE(WaitUntilGone(box.window)) << "box \"" << box.text << "\" stayed";
+}
+
+int InstallerProcess::WaitForExit(DWORD timeout_ms) {
+  if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the installer did not end";
+    TerminateProcess(process_, 99);
+    WaitForSingleObject(process_, 5000);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return (int)code;
+}
+
+bool InstallerProcess::Ended() const {
+  return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+}
+
+std::string ItemText(HWND window, int id) {
+  char buf[1024] = "";
+  GetDlgItemTextA(window, id, buf, sizeof(buf));
+  return buf;
+}
+
+std::string WindowTitle(HWND window) {
+  char buf[1024] = "";
+  GetWindowTextA(window, buf, sizeof(buf));
+  return buf;
+}
+
+void SetItemText(HWND window, int id, const std::string& text) {
+  SetDlgItemTextA(window, id, text.c_str());
+}
+
+void Press(HWND window, int id) {
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+bool ItemVisible(HWND window, int id) {
+  const HWND item = GetDlgItem(window, id);
+  return item != nullptr && IsWindowVisible(item);
+}
+
+bool ItemEnabled(HWND window, int id) {
+  const HWND item = GetDlgItem(window, id);
+  return item != nullptr && IsWindowEnabled(item);
+}
+
+bool WaitUntilGone(HWND window, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (IsWindow(window) && IsWindowVisible(window)) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+}  // namespace quib_test

@@ -1,0 +1,89 @@
+// Drives a running installer through window messages, the way a user
+// would: it finds the process's windows, reads and types into their
+// controls and presses their buttons, and waits for the process to end.
+#ifndef QUIB_TESTS_STUB_DIALOG_DRIVER_H_
+#define QUIB_TESTS_STUB_DIALOG_DRIVER_H_
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/stub_test_util.h"
+
+namespace quib_test {
+
+// One installer process started by a test; terminated when the object
+// goes while the process still runs.
+class InstallerProcess {
+ public:
+  InstallerProcess() = default;
+  InstallerProcess(const InstallerProcess&) = delete;
+  InstallerProcess& operator=(const InstallerProcess&) = delete;
+  ~InstallerProcess();
+
+  // Starts `command_line` in `cwd` (the caller's when empty); a process
+  // that this object started before is let go, or ended if it still runs.
+  // False, with a test failure, when it cannot be started.
+  bool Start(const std::string& command_line, const std::string& cwd = "");
+
+  // The visible top-level windows of the process at this moment.
+  std::vector<HWND> VisibleWindows() const;
+
+  // Waits up to `timeout_ms` for a visible top-level window of the process
+  // that `match` accepts; null, with a test failure naming `what`, when
+  // none came.
+  HWND WaitForWindow(const std::function<bool(HWND)>& match, const std::string& what,
+                     DWORD timeout_ms = 5000) const;
+
+  // The install dialog: the window with the directory field.
+  HWND WaitForDialog(DWORD timeout_ms = 5000) const;
+
+  // A message box (a dialog without the directory field), described.
+  // `box.window` is null when none came.
+  Box WaitForBox(DWORD timeout_ms = 5000) const;
+
+  // Presses `button` of the box and waits until the box is gone.
+  void Answer(const Box& box, int button) const;
+
+  // Waits up to `timeout_ms` for the process to end; its exit code, or -1
+  // with a test failure when it still runs (it is then terminated).
+  int WaitForExit(DWORD timeout_ms = 10000);
+
+  // Whether the process has ended.
+  bool Ended() const;
+
+  DWORD pid() const { return pid_; }
+
+ private:
+  // Lets the process go, ending it first if it still runs.
+  void Close();
+
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// The text of control `id` of `window`.
+std::string ItemText(HWND window, int id);
+
+// The title of `window`.
+std::string WindowTitle(HWND window);
+
+// Types `text` into control `id` of `window`, replacing what was there.
+void SetItemText(HWND window, int id, const std::string& text);
+
+// Presses button `id` of `window` as a click does.
+void Press(HWND window, int id);
+
+// Whether control `id` of `window` is visible, and whether it is enabled.
+bool ItemVisible(HWND window, int id);
+bool ItemEnabled(HWND window, int id);
+
+// Waits until `window` is gone or hidden, at most `timeout_ms`; true
+// when it went.
+bool WaitUntilGone(HWND window, DWORD timeout_ms = 5000);
+
+}  // namespace quib_test
+
+#endif  // QUIB_TESTS_STUB_DIALOG_DRIVER_H_
