@@ -117,4 +117,29 @@ function(quib_stub_tests)
   target_link_libraries(stub_install_tests PRIVATE quib_stub_test_util)
   add_dependencies(stub_install_tests install_runner record_args)
   gtest_discover_tests(stub_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+  # QUIBfiles run whole through the install dialog, on the test display,
+  # operated with window messages.
+  add_executable(stub_dialog_tests
+    tests/install_dialog_e2e_test.cpp
+    tests/gtest_main_win32.cpp)
+  target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32)
+  add_dependencies(stub_dialog_tests record_args)
+  gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+  # The installer's start-up under changed registry values, and the demo
+  # package made by smidquib.exe from examples/, whose dialog is
+  # photographed into <build>/screenshots.
+  get_filename_component(build_root ${QUIB_BIN_DIR} DIRECTORY)
+  add_executable(stub_startup_tests
+    tests/startup_e2e_test.cpp
+    tests/gtest_main_win32.cpp)
+  target_link_libraries(stub_startup_tests PRIVATE quib_stub_test_util)
+  add_dependencies(stub_startup_tests record_args smidquib)
+  target_compile_definitions(stub_startup_tests PRIVATE
+    "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+    "QUIB_EXAMPLES_DIR=\"${CMAKE_SOURCE_DIR}/examples\""
+    "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
+  gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+    PROPERTIES RESOURCE_LOCK wine_registry)
 endfunction()

@@ -1,0 +1,414 @@
+// Whole runs of QUIBfiles through the install dialog, operated with window
+// messages as a user would operate it: the stub image with a package from
+// the maker's code, started as a process of its own.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "format/quib_format.h"
+#include "stub/resources/resource.h"
+#include "tests/stub_dialog_driver.h"
+#include "tests/stub_install_fixture.h"
+#include "tests/stub_test_util.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+using quib_test::Box;
+using quib_test::InstallerProcess;
+using quib_test::ItemEnabled;
+using quib_test::ItemText;
+using quib_test::ItemVisible;
+using quib_test::PackageSpec;
+using quib_test::Press;
+using quib_test::ReadFile;
+using quib_test::ReadRecord;
+using quib_test::Record;
+
+const char kRefusal[] = "Install path must begin with a drive letter, such as X:";
+const int kInputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
+
+// Case-blind equality, as Windows compares paths.
+bool SamePath(const std::string& a, const std::string& b) {
+  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class DialogTest : public quib_test::InstallTest {
+ protected:
+  // Writes the QUIBfile of `spec` and starts it in `cwd`.
+  void Run(const PackageSpec& spec, const std::string& cwd = "") {
+    const std::string setup = dir_ + "\\setup" + std::to_string(++serial_) + ".exe";
+    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    ASSERT_TRUE(installer_.Start("\"" + setup + "\"", cwd));
+  }
+
+  // A post-install command that records the install directory as its
+  // last argument, from outside the install directory.
+  static std::string RecordCommand(const std::string& tag) {
+    return "|\"" + quib_test::ProgramDir() + "record_args.exe\" " + tag + " $INSTDIR";
+  }
+
+  // Expects the editing state: inputs enabled, progress display hidden.
+  static void ExpectEditing(HWND dialog, const std::string& when) {
+    for (int id : kInputs) EXPECT_TRUE(ItemEnabled(dialog, id)) << id << " " << when;
+    EXPECT_FALSE(ItemVisible(dialog, IDC_PROGRESS)) << when;
+    EXPECT_FALSE(ItemVisible(dialog, IDC_STATUS)) << when;
+  }
+
+  // Expects the box of a cancelled installation, presses OK, and expects
+  // the installer to end with 0.
+  void ExpectAborted(const std::string& name, const std::string& how) {
+    const Box box = installer_.WaitForBox();
+    ASSERT_NE(box.window, nullptr) << how;
+    EXPECT_EQ(box.text, "Installation aborted") << how;
+    EXPECT_EQ(box.caption, name) << how;
+    EXPECT_TRUE(box.has_ok) << how;
+    installer_.Answer(box, IDOK);
+    EXPECT_EQ(installer_.WaitForExit(), 0) << how;
+  }
+
+  InstallerProcess installer_;
+};
+
+TEST_F(DialogTest, SilentPackageInstallsWithoutAWindow) {
+  // A file held open keeps the install at its abort, retry or ignore
+  // question, the one moment the stub's windows can be seen.
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string held = inst_ + "\\held.txt";
+  const intptr_t token = quib_test::MakeUnopenable(held);
+  PackageSpec spec;
+  spec.silent = 1;
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}};
+  spec.commands = RecordCommand("silent");
+  Run(spec);
+  const Box box = installer_.WaitForBox();
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.caption, "Error Installing");
+  EXPECT_NE(box.text.find(held), std::string::npos) << box.text;
+  EXPECT_EQ(installer_.VisibleWindows(), std::vector<HWND>{box.window});
+  quib_test::Release(token, held);
+  installer_.Answer(box, IDRETRY);
+  EXPECT_EQ(installer_.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "first");
+  EXPECT_EQ(ReadFile(held), "second file");
+  const Record r = ReadRecord(records_, "silent", 10000);
+  ASSERT_TRUE(r.found);
+  EXPECT_TRUE(EndsWith(r.command_line, " silent " + inst_ + "\\")) << r.command_line;
+  // Started once both files were in place.
+  EXPECT_NE(r.files.find("a.txt=5;"), std::string::npos) << r.files;
+  EXPECT_NE(r.files.find("held.txt=11;"), std::string::npos) << r.files;
+}
+
+TEST_F(DialogTest, ShowsNameTextAndTheProposedDirectory) {
+  PackageSpec spec;
+  spec.name = "Shown Package";
+  spec.text = "Installs the shown package.";
+  spec.default_dir = inst_;
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(quib_test::WindowTitle(dialog), "Shown Package");
+  EXPECT_EQ(ItemText(dialog, IDC_DESCRIPTION), "Installs the shown package.");
+  EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), inst_);
+  EXPECT_EQ(ItemText(dialog, IDC_DIR_LABEL), "Install directory:");
+  EXPECT_EQ(ItemText(dialog, IDOK), "Next >");
+  EXPECT_EQ(ItemText(dialog, IDCANCEL), "Cancel");
+  EXPECT_EQ(ItemText(dialog, IDC_BROWSE), "&Browse...");
+  EXPECT_EQ(ItemText(dialog, IDC_STATUS), "-");
+  ExpectEditing(dialog, "at start");
+  Press(dialog, IDCANCEL);
+  ExpectAborted("Shown Package", "Cancel");
+}
+
+TEST_F(DialogTest, NextNormalisesTheFieldIntoTheInstallDirectory) {
+  ASSERT_EQ(dir_.compare(0, 3, "C:\\"), 0) << "C:Apps needs the scratch directory on C: " << dir_;
+  std::string slashed = dir_ + "\\Demo";
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  // A file name of its own for the run into the root of C:.
+  const std::string root_file = "quib-dialog-" + std::to_string(GetCurrentProcessId()) + ".txt";
+  struct Case {
+    std::string field;
+    std::string install_dir;  // as $INSTDIR gives it
+    std::string file;         // where the packaged file lands
+  };
+  const Case cases[] = {
+      {slashed, dir_ + "\\Demo\\", dir_ + "\\Demo\\" + root_file},
+      {dir_ + "\\One\\", dir_ + "\\One\\", dir_ + "\\One\\" + root_file},
+      {dir_ + "\\Two\\\\", dir_ + "\\Two\\\\", dir_ + "\\Two\\" + root_file},
+      {"C:", "C:\\", "C:\\" + root_file},
+      // Relative to the current directory of drive C:, the scratch
+      // directory the installer starts in.
+      {"C:Apps", "C:Apps\\", dir_ + "\\Apps\\" + root_file},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string tag = "next" + std::to_string(++n);
+    PackageSpec spec;
+    spec.name = "Next Package";
+    spec.default_dir = inst_;
+    spec.files = {{root_file, "placed " + c.field}};
+    spec.commands = RecordCommand(tag);
+    Run(spec, dir_);
+    const HWND dialog = installer_.WaitForDialog();
+    ASSERT_NE(dialog, nullptr) << c.field;
+    quib_test::SetItemText(dialog, IDC_DIRECTORY, c.field);
+    Press(dialog, IDOK);
+    EXPECT_EQ(installer_.WaitForExit(), 0) << c.field;
+
+    const Record r = ReadRecord(records_, tag, 10000);
+    ASSERT_TRUE(r.found) << c.field;
+    EXPECT_TRUE(EndsWith(r.command_line, " " + tag + " " + c.install_dir))
+        << c.field << ": " << r.command_line;
+    EXPECT_EQ(ReadFile(c.file), "placed " + c.field) << c.field;
+    DeleteFileA(c.file.c_str());
+  }
+}
+
+TEST_F(DialogTest, RefusedFieldsLeaveEveryControlEnabled) {
+  PackageSpec spec;
+  spec.name = "Refusing Package";
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", "never"}};
+  spec.commands = RecordCommand("refused");
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  const std::string refused[] = {
+      "", "1:\\Apps", "\\Apps", "Apps\\Demo", "\xC4:\\Apps", "\\\\server\\share\\Apps",
+  };
+  for (const std::string& field : refused) {
+    quib_test::SetItemText(dialog, IDC_DIRECTORY, field);
+    Press(dialog, IDOK);
+    const Box box = installer_.WaitForBox();
+    ASSERT_NE(box.window, nullptr) << field;
+    EXPECT_EQ(box.text, kRefusal) << field;
+    EXPECT_EQ(box.caption, "Refusing Package") << field;
+    EXPECT_TRUE(box.has_ok) << field;
+    EXPECT_EQ(GetWindow(box.window, GW_OWNER), dialog) << field;
+    installer_.Answer(box, IDOK);
+    EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), field);
+    ExpectEditing(dialog, "after refusing \"" + field + "\"");
+  }
+  Press(dialog, IDCANCEL);
+  ExpectAborted("Refusing Package", "Cancel after refusals");
+  EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(ReadRecord(records_, "refused", 0).found);
+}
+
+TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string held = inst_ + "\\held.txt";
+  const intptr_t token = quib_test::MakeUnopenable(held);
+  PackageSpec spec;
+  spec.name = "Progress Package";
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
+  spec.commands = RecordCommand("progress");
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, IDOK);
+  const Box box = installer_.WaitForBox();
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.caption, "Error Installing");
+  EXPECT_TRUE(box.has_abort && box.has_retry && box.has_ignore);
+
+  // The dialog under the question, in the middle of the second file.
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(ItemVisible(dialog, IDC_PROGRESS));
+  EXPECT_TRUE(ItemVisible(dialog, IDC_STATUS));
+  EXPECT_EQ(ItemText(dialog, IDC_STATUS), held);
+  for (int id : kInputs) EXPECT_FALSE(ItemEnabled(dialog, id)) << id;
+  const HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 3);
+  EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "first");
+  EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "<missing>");
+  EXPECT_FALSE(ReadRecord(records_, "progress", 0).found);
+
+  quib_test::Release(token, held);
+  installer_.Answer(box, IDRETRY);
+  EXPECT_EQ(installer_.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(held), "second file");
+  EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "third");
+  const Record r = ReadRecord(records_, "progress", 10000);
+  ASSERT_TRUE(r.found);
+  for (const char* file : {"a.txt=5;", "held.txt=11;", "c.txt=5;"}) {
+    EXPECT_NE(r.files.find(file), std::string::npos) << r.files;
+  }
+}
+
+TEST_F(DialogTest, AbortDuringTheInstallEndsTheRunUnderTheDialog) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string held = inst_ + "\\held.txt";
+  const intptr_t token = quib_test::MakeUnopenable(held);
+  PackageSpec spec;
+  spec.name = "Aborted Package";
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
+  spec.commands = RecordCommand("aborted");
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, IDOK);
+  const Box question = installer_.WaitForBox();
+  ASSERT_NE(question.window, nullptr);
+  EXPECT_EQ(question.caption, "Error Installing");
+  installer_.Answer(question, IDABORT);
+  const Box box = installer_.WaitForBox();
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.text, "Installation aborted\n\n(Installation failed)");
+  EXPECT_EQ(box.caption, "Aborted Package");
+  installer_.Answer(box, IDOK);
+  // Ends at once: no second message about the aborted installation.
+  EXPECT_EQ(installer_.WaitForExit(), 0);
+  quib_test::Release(token, held);
+  EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "first");
+  EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "<missing>");
+  EXPECT_FALSE(ReadRecord(records_, "aborted", 500).found);
+}
+
+TEST_F(DialogTest, CancelEscAndTheCloseBoxAbort) {
+  struct Case {
+    const char* how;
+    std::string name;
+    void (*act)(HWND dialog);
+  };
+  const Case cases[] = {
+      {"Cancel", "", [](HWND dialog) { Press(dialog, IDCANCEL); }},
+      {"Esc", "Esc Package",
+       [](HWND dialog) {
+         // Typed on "Next >", which holds the focus.
+         const HWND next = GetDlgItem(dialog, IDOK);
+         PostMessageA(next, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+         PostMessageA(next, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+       }},
+      {"close box", "Closed Package",
+       [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Case& c : cases) {
+    PackageSpec spec;
+    spec.name = c.name;
+    spec.default_dir = inst_;
+    spec.files = {{"a.txt", "never"}};
+    spec.commands = RecordCommand("cancel");
+    Run(spec);
+    const HWND dialog = installer_.WaitForDialog();
+    ASSERT_NE(dialog, nullptr) << c.how;
+    c.act(dialog);
+    ExpectAborted(c.name, c.how);
+    EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES) << c.how;
+  }
+  EXPECT_FALSE(ReadRecord(records_, "cancel", 0).found);
+}
+
+// The folder browser of the installer: the dialog-class window with a
+// folder tree.
+HWND WaitForBrowser(const InstallerProcess& installer) {
+  return installer.WaitForWindow(
+      [](HWND w) { return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr; },
+      "folder browser");
+}
+
+TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
+  struct Case {
+    std::string default_dir;
+    const char* title;
+  };
+  const Case cases[] = {
+      {inst_, "Select install directory"},
+      {"", "Select your Harbek directory"},
+  };
+  for (const Case& c : cases) {
+    PackageSpec spec;
+    spec.name = "Browsing Package";
+    spec.default_dir = c.default_dir;
+    Run(spec);
+    const HWND dialog = installer_.WaitForDialog();
+    ASSERT_NE(dialog, nullptr) << c.title;
+    const std::string field = ItemText(dialog, IDC_DIRECTORY);
+    Press(dialog, IDC_BROWSE);
+    const HWND browser = WaitForBrowser(installer_);
+    ASSERT_NE(browser, nullptr) << c.title;
+    EXPECT_EQ(quib_test::WindowTitle(browser), c.title);
+    EXPECT_EQ(GetWindow(browser, GW_OWNER), dialog) << c.title;
+    Press(browser, IDCANCEL);
+    EXPECT_TRUE(quib_test::WaitUntilGone(browser)) << c.title;
+    EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), field) << c.title;
+    ExpectEditing(dialog, std::string("after cancelling ") + c.title);
+    Press(dialog, IDCANCEL);
+    ExpectAborted("Browsing Package", c.title);
+  }
+}
+
+TEST_F(DialogTest, BrowseOpensAtTheFolderInTheField) {
+  const std::string chosen = dir_ + "\\Chosen";
+  ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+  PackageSpec spec;
+  spec.default_dir = inst_;
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  quib_test::SetItemText(dialog, IDC_DIRECTORY, chosen);
+  Press(dialog, IDC_BROWSE);
+  const HWND browser = WaitForBrowser(installer_);
+  ASSERT_NE(browser, nullptr);
+  // Confirmed as it opened: the field gets the folder it was opened at.
+  Press(browser, IDOK);
+  EXPECT_TRUE(quib_test::WaitUntilGone(browser));
+  EXPECT_TRUE(SamePath(ItemText(dialog, IDC_DIRECTORY), chosen)) << ItemText(dialog, IDC_DIRECTORY);
+  ExpectEditing(dialog, "after browsing");
+  Press(dialog, IDCANCEL);
+  ExpectAborted(spec.name, "Cancel after browsing");
+}
+
+TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {
+  PackageSpec spec;
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", quib_test::NoiseBytes(4000, 7)}};
+  const std::string good = quib_test::MakePackage(spec, dir_);
+  const size_t record = quib_test::FirstRecordOffset(good);
+  std::string bad_magic = good;
+  bad_magic[kPackageOffset] ^= 0x20;
+  std::string too_many = good;
+  quib_test::PutU32(&too_many, record - 4, 2);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the stub image alone", good.substr(0, kPackageOffset)},
+      {"a wrong magic", bad_magic},
+      {"cut inside the file's data", good.substr(0, good.size() - 1000)},
+      {"one file more than it holds", too_many},
+  };
+  for (const Case& c : cases) {
+    const std::string setup = dir_ + "\\damaged" + std::to_string(++serial_) + ".exe";
+    quib_test::WriteFile(setup, c.bytes);
+    ASSERT_TRUE(installer_.Start("\"" + setup + "\""));
+    const Box box = installer_.WaitForBox();
+    ASSERT_NE(box.window, nullptr) << c.what;
+    EXPECT_EQ(box.text, "Installer corrupted") << c.what;
+    EXPECT_EQ(box.caption, "QUIB Installer") << c.what;
+    EXPECT_TRUE(box.has_ok) << c.what;
+    EXPECT_EQ(installer_.VisibleWindows(), std::vector<HWND>{box.window}) << c.what;
+    installer_.Answer(box, IDOK);
+    EXPECT_EQ(installer_.WaitForExit(), 0) << c.what;
+    EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quib
