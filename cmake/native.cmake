@@ -48,3 +48,4 @@ add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
     -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
     -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
+include(cmake/bench.cmake)

@@ -41,3 +41,4 @@ add_test(NAME win32.system_dlls_only
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>"
     -P ${CMAKE_SOURCE_DIR}/tests/check_dlls.cmake)
+include(cmake/bench.cmake)

@@ -1,0 +1,57 @@
+// The installer's limit: reads a QUIBfile's zlib streams and writes each one,
+// inflated with zlib's one-shot uncompress, into a directory, in one
+// process, and nothing else (no dialog, no directories, no write-through).
+//
+//   bench_uncompress.exe QUIBFILE OUTDIR
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+#include <zlib.h>
+
+#include "format/quib_format.h"
+
+namespace {
+
+uint32_t ReadU32(FILE* f) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  if (fread(b, 1, 4, f) != 4) exit(3);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  FILE* f = fopen(argv[1], "rb");
+  if (f == nullptr || fseek(f, (long)quib::kPackageOffset + 8, SEEK_SET) != 0) return 3;
+  const int presence = fgetc(f);
+  if (fseek(f, (presence != 0 ? 260 : 0) + 2 * 128 + 4, SEEK_CUR) != 0) return 3;
+  const uint32_t count = ReadU32(f);
+  for (uint32_t i = 0; i < count; ++i) {
+    char name[quib::kPathFieldSize] = {0};
+    const uint32_t name_length = ReadU32(f);
+    if (name_length > sizeof(name) || fread(name, 1, name_length, f) != name_length) return 3;
+    const uint32_t compressed = ReadU32(f), size = ReadU32(f);
+    unsigned char* in = static_cast<unsigned char*>(malloc(compressed ? compressed : 1));
+    unsigned char* out = static_cast<unsigned char*>(malloc(size ? size : 1));
+    if (in == nullptr || out == nullptr || fread(in, 1, compressed, f) != compressed) return 3;
+    uLongf out_length = size;
+    if (uncompress(out, &out_length, in, compressed) != Z_OK) return 4;
+    char path[1024];
+    snprintf(path, sizeof(path), "%s\\%s", argv[2], name);
+    HANDLE h =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, out, out_length, &written, nullptr) ||
+        written != out_length) {
+      return 5;
+    }
+    CloseHandle(h);
+    free(in);
+    free(out);
+  }
+  fclose(f);
+  return 0;
+}
