@@ -35,6 +35,7 @@ include(cmake/maker.cmake)
 
 gtest_discover_tests(maker_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 quib_stub_tests()
+include(cmake/robustness.cmake)
 
 # The Windows programs may depend on system DLLs only.
 add_test(NAME win32.system_dlls_only

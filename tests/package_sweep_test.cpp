@@ -1,0 +1,136 @@
+// A package made by the maker, cut at every byte offset of its package data
+// and with every header field changed, always loads with one of the
+// loader's result codes, on the real Win32 file API; the cut ones with the
+// very code that the place of the cut calls for.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "format/quib_format.h"
+#include "format/text_field.h"
+#include "stub/package.h"
+#include "stub/package_loader.h"
+#include "tests/stub_test_util.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+class PackageSweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = quib_test::MakeTempDir();
+    quib_test::PackageSpec spec;
+    spec.name = "Sweep";
+    spec.text = "Every byte";
+    spec.default_dir = "C:\\Sweep";
+    spec.files = {
+        {"one.txt", "first file"}, {"sub\\two.bin", quib_test::NoiseBytes(300, 3)}, {"empty", ""}};
+    spec.commands = "|one.txt|two";
+    package_ = quib_test::MakePackage(spec, dir_);
+    path_ = dir_ + "\\cut.exe";
+  }
+
+  // Loads `bytes` from a file, as the stub loads itself, and checks that
+  // every text of the package settings ends inside its field.
+  int Load(const std::string& bytes) {
+    quib_test::WriteFile(path_, bytes);
+    const int rc = LoadPackage(path_.c_str(), kPackageOffset);
+    EXPECT_LT(BoundedLength(g_package.default_dir, kPathFieldSize), kPathFieldSize);
+    EXPECT_LT(BoundedLength(g_package.name, kTextFieldSize), kTextFieldSize);
+    EXPECT_LT(BoundedLength(g_package.text, kTextFieldSize), kTextFieldSize);
+    EXPECT_LT(BoundedLength(g_package.commands, kCommandListSize), kCommandListSize);
+    if (rc == 0) {
+      for (int32_t i = 0; i < g_package.file_count; ++i) {
+        EXPECT_LT(BoundedLength(g_package.entries[i].name, kPathFieldSize), kPathFieldSize);
+      }
+    }
+    return rc;
+  }
+
+  std::string dir_, package_, path_;
+};
+
+TEST_F(PackageSweepTest, EveryCutGivesTheCodeOfItsPlace) {
+  const size_t start = kPackageOffset;
+  const size_t count_field = quib_test::FirstRecordOffset(package_) - 4;
+  size_t records_end = quib_test::FirstRecordOffset(package_);
+  for (int i = 0; i < 3; ++i) records_end = quib_test::NextRecordOffset(package_, records_end);
+  const size_t list = records_end + 4;  // first byte of the command list
+  ASSERT_EQ(quib_test::U32At(package_, records_end), 13u);
+  ASSERT_EQ(package_.size(), list + 13);
+
+  for (size_t cut = start; cut < package_.size(); ++cut) {
+    int expected;
+    if (cut < start + kMagicSize) {
+      expected = kLoadNoPackage;  // no magic
+    } else if (cut <= count_field) {
+      expected = kLoadBadCommands;  // no files counted, then no list length
+    } else if (cut < records_end) {
+      expected = kLoadBadRecord;  // files counted, a record cut
+    } else if (cut < list) {
+      expected = kLoadBadCommands;  // the list length cut
+    } else {
+      expected = kLoadOk;  // the list cut: loads shortened
+    }
+    ASSERT_EQ(Load(package_.substr(0, cut)), expected) << "cut at " << cut - start;
+  }
+  ASSERT_EQ(Load(package_), kLoadOk);
+  EXPECT_STREQ(g_package.commands, "|one.txt|two");
+  ASSERT_EQ(Load(package_.substr(0, start + 100)), kLoadBadCommands);
+}
+
+TEST_F(PackageSweepTest, ChangedHeaderFieldsNeverGoPastAField) {
+  const size_t start = kPackageOffset;
+  const size_t first = quib_test::FirstRecordOffset(package_);
+  struct Field {
+    const char* what;
+    size_t offset;
+  } fields[] = {
+      {"magic", start},
+      {"presence", start + 8},
+      {"default directory", start + 9},
+      {"Name", start + 9 + 260},
+      {"Text", start + 9 + 260 + 128},
+      {"silent flag", first - 8},
+      {"number of files", first - 4},
+      {"name length", first},
+      {"compressed size", first + 4 + 8},
+      {"uncompressed size", first + 4 + 8 + 4},
+  };
+  const uint32_t values[] = {0,          1,          7,          127,       128,        255,
+                             260,        261,        2080,       2081,      0x7FFFFFFF, 0x80000000,
+                             0xFFFFFFFE, 0xFFFFFFFF, 0x01010101, 0x5A5A5A5A};
+  for (const Field& f : fields) {
+    for (uint32_t v : values) {
+      std::string changed = package_;
+      quib_test::PutU32(&changed, f.offset, v);
+      const int rc = Load(changed);
+      EXPECT_GE(rc, kLoadOk) << f.what << " = " << v;
+      EXPECT_LE(rc, kLoadBadCommands) << f.what << " = " << v;
+      // The fields that decide a code on their own.
+      if (f.offset == start && v != 0x42495551u) {
+        EXPECT_EQ(rc, kLoadNoPackage) << v;
+      }
+      if (f.offset == first && v > kMaxNameLength) {
+        EXPECT_EQ(rc, kLoadBadRecord) << v;
+      }
+    }
+  }
+  // The command list length, last of all: too long, or longer than the rest.
+  const size_t list_length = package_.size() - 13 - 4;
+  for (uint32_t v : {2081u, 0xFFFFFFFFu}) {
+    std::string changed = package_;
+    quib_test::PutU32(&changed, list_length, v);
+    EXPECT_EQ(Load(changed), kLoadBadCommands) << v;
+  }
+  std::string longer = package_;
+  quib_test::PutU32(&longer, list_length, 2080);
+  EXPECT_EQ(Load(longer), kLoadOk);
+  EXPECT_STREQ(g_package.commands, "|one.txt|two");
+}
+
+}  // namespace
+}  // namespace quib
