@@ -48,4 +48,24 @@ add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
     -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
     -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
+# Writes onto a full file system: a small tmpfs that a fixture mounts (as
+# root), which also backs drive Q: of the Wine prefix for the Windows tests.
+set(QUIB_FULL_DISK ${CMAKE_BINARY_DIR}/full-disk)
+foreach(step setup cleanup)
+  add_test(NAME full_disk.${step} COMMAND ${CMAKE_SOURCE_DIR}/tests/full_disk.sh ${step}
+    ${QUIB_FULL_DISK} ${WIN32_BUILD_DIR}/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+endforeach()
+set_tests_properties(full_disk.setup PROPERTIES FIXTURES_SETUP full_disk)
+set_tests_properties(full_disk.cleanup PROPERTIES FIXTURES_CLEANUP full_disk)
+add_executable(full_disk_tests tests/full_disk_test.cpp tests/test_util.cpp tests/gtest_main.cpp)
+target_link_libraries(full_disk_tests PRIVATE gtest ZLIB::ZLIB)
+target_compile_definitions(full_disk_tests PRIVATE
+  "QUIB_FULL_DISK=\"${QUIB_FULL_DISK}\""
+  "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
+add_dependencies(full_disk_tests smidquib win32)
+gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
+
 include(cmake/bench.cmake)
