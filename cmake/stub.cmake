@@ -17,6 +17,11 @@ target_include_directories(quib_stub_zlib SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
 target_compile_definitions(quib_stub_zlib PRIVATE NO_GZIP BUILDFIXED)
 target_compile_options(quib_stub_zlib PRIVATE -Os -ffunction-sections
   -fno-asynchronous-unwind-tables -w)
+# The two loops that every inflated byte passes through, the decoder's fast
+# path and the Adler-32 check, are compiled for speed: -Os makes the
+# installer half as slow again as plain zlib, for a kilobyte of stub.
+set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adler32.c
+  PROPERTIES COMPILE_OPTIONS -O2)
 set(STUB_ZLIB quib_stub_zlib)
 # No -fdata-sections: with it, mingw puts zero-initialised globals into
 # .data sections, where the package settings would take file space.
