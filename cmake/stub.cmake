@@ -32,6 +32,7 @@ set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
 # the tests that run it on the real Win32 API.
 add_library(quib_stub_core STATIC
   stub/package_loader.cpp
+  stub/package_parser.cpp
   stub/path_variables.cpp
   stub/file_placement.cpp
   stub/install_run.cpp

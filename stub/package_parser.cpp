@@ -1,0 +1,102 @@
+#include "stub/package_parser.h"
+
+#include "format/text_field.h"
+
+namespace quib {
+
+namespace {
+
+// Reads `n` bytes from `source` into `dst`. Returns 1 when all of them came,
+// 0 when the data ended early or the read failed.
+int ReadField(const PackageSource* source, void* dst, uint32_t n) {
+  return source->read(source->context, dst, n) == n;
+}
+
+// 1 when the first `n` bytes of `a` and `b` are equal; a count of zero or
+// less compares equal.
+int BytesEqual(const void* a, const void* b, int n) {
+  const unsigned char* p = static_cast<const unsigned char*>(a);
+  const unsigned char* q = static_cast<const unsigned char*>(b);
+  for (int i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return 0;
+  }
+  return 1;
+}
+
+// 1 when the field of `size` bytes holds its terminating zero byte.
+int IsTerminated(const char* field, size_t size) {
+  return BoundedLength(field, size) < size;
+}
+
+// Reads the file records into a fresh `package->entries`. Returns kLoadOk or
+// kLoadBadRecord.
+int ParseEntries(const PackageSource* source, PackageSettings* package) {
+  const int32_t count = package->file_count;
+  if (count <= 0) return kLoadOk;
+  // The array size must fit in 32 bits, or it counts as memory not found.
+  if ((uint32_t)count > 0xFFFFFFFFu / sizeof(PackageEntry)) return kLoadBadRecord;
+  PackageEntry* entries =
+      static_cast<PackageEntry*>(source->allocate((uint32_t)count * sizeof(PackageEntry), 1));
+  if (entries == nullptr) return kLoadBadRecord;
+  package->entries = entries;
+  for (int32_t i = 0; i < count; ++i) {
+    PackageEntry* entry = &entries[i];
+    uint32_t name_length = 0;
+    if (!ReadField(source, &name_length, 4)) return kLoadBadRecord;
+    if (name_length > kMaxNameLength) return kLoadBadRecord;
+    // The array is zero-filled, so a shorter name is always terminated; only
+    // a full-width one can lack its zero byte. A length of 0 reads nothing.
+    if (!ReadField(source, entry->name, name_length)) return kLoadBadRecord;
+    if (!IsTerminated(entry->name, sizeof(entry->name))) return kLoadBadRecord;
+    if (!ReadField(source, &entry->compressed_size, 4)) return kLoadBadRecord;
+    if (!ReadField(source, &entry->uncompressed_size, 4)) return kLoadBadRecord;
+    // At least one byte, so that an empty stream still has a block of its own.
+    const uint32_t block = entry->compressed_size > 0 ? entry->compressed_size : 1;
+    entry->compressed_data = static_cast<unsigned char*>(source->allocate(block, 0));
+    if (entry->compressed_data == nullptr) return kLoadBadRecord;
+    if (!ReadField(source, entry->compressed_data, entry->compressed_size)) return kLoadBadRecord;
+  }
+  return kLoadOk;
+}
+
+// Reads everything behind the magic. Returns a result code of ParsePackage.
+int ParseBody(const PackageSource* source, PackageSettings* package) {
+  // The header reads are not tested: a field cut by the end of the data
+  // keeps what was read and stays zero after it, and the records or the
+  // command list length then fail to read.
+  unsigned char presence = 0;
+  ReadField(source, &presence, 1);
+  if (presence != 0) ReadField(source, package->default_dir, kPathFieldSize);
+  ReadField(source, package->name, kTextFieldSize);
+  ReadField(source, package->text, kTextFieldSize);
+  ReadField(source, &package->silent, 4);
+  ReadField(source, &package->file_count, 4);
+  if (!IsTerminated(package->default_dir, kPathFieldSize) ||
+      !IsTerminated(package->name, kTextFieldSize) ||
+      !IsTerminated(package->text, kTextFieldSize)) {
+    return kLoadBadRecord;
+  }
+
+  const int rc = ParseEntries(source, package);
+  if (rc != kLoadOk) return rc;
+
+  uint32_t list_length = 0;
+  if (!ReadField(source, &list_length, 4)) return kLoadBadCommands;
+  if (list_length > kMaxCommandListLength) return kLoadBadCommands;
+  // Not tested either: a list cut by the end of the data loads shortened.
+  ReadField(source, package->commands, list_length);
+  if (!IsTerminated(package->commands, kCommandListSize)) return kLoadBadCommands;
+  return kLoadOk;
+}
+
+}  // namespace
+
+int ParsePackage(const PackageSource* source, PackageSettings* package) {
+  char magic[kMagicSize];
+  if (!ReadField(source, magic, kMagicSize) || !BytesEqual(magic, kMagic, kMagicSize)) {
+    return kLoadNoPackage;
+  }
+  return ParseBody(source, package);
+}
+
+}  // namespace quib

@@ -1,0 +1,53 @@
+// The reading of the package data, apart from where the bytes come from and
+// where the memory comes from: the loader feeds it from the stub's own file
+// and GlobalAlloc, and it builds and runs the same on any platform.
+#ifndef QUIB_STUB_PACKAGE_PARSER_H_
+#define QUIB_STUB_PACKAGE_PARSER_H_
+
+#include <stdint.h>
+
+#include "stub/package.h"
+
+namespace quib {
+
+// Result codes of ParsePackage and LoadPackage.
+enum {
+  kLoadOk = 0,          // the package settings are filled
+  kLoadCannotOpen = 1,  // the file cannot be opened (LoadPackage only)
+  kLoadNoPackage = 2,   // fewer than 8 bytes at the offset, or not the magic
+  kLoadBadRecord = 3,   // a header text or file record is damaged or cut, or memory ran out
+  kLoadBadCommands =
+      4,  // the command list length is missing, too large, or the list is unterminated
+};
+
+// Reads up to `n` bytes (possibly 0) of the package data into `dst` and
+// moves past them. Returns how many came: fewer than `n` only at the end of
+// the data or on a read error.
+typedef uint32_t (*PackageReadFn)(void* context, void* dst, uint32_t n);
+
+// Returns a fixed block of `size` bytes (at least 1), zero-filled when
+// `zeroed` is not 0, or null when there is no memory for it. The parser
+// never releases a block; its caller owns them all.
+typedef void* (*PackageAllocFn)(uint32_t size, int zeroed);
+
+// Where ParsePackage takes its bytes and its memory from.
+struct PackageSource {
+  PackageReadFn read;
+  void* context;  // passed to `read` unchanged
+  PackageAllocFn allocate;
+};
+
+// Reads the package data from `source`, magic first, into `package`, which
+// must be all zero: the header, every file record (zlib streams included,
+// in blocks from `allocate`) and the command list. Returns kLoadOk,
+// kLoadNoPackage, kLoadBadRecord or kLoadBadCommands. A Name, Text or
+// default install directory, or a stored name of the full 260 bytes, that
+// holds no zero byte gives kLoadBadRecord; a command list of 2,080 bytes
+// with no zero byte gives kLoadBadCommands. What was read before a failure
+// stays in `package`, and so do the blocks allocated for it: `entries` is
+// zero-filled, so every entry without a block has a null `compressed_data`.
+int ParsePackage(const PackageSource* source, PackageSettings* package);
+
+}  // namespace quib
+
+#endif  // QUIB_STUB_PACKAGE_PARSER_H_
