@@ -69,3 +69,30 @@ gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
 
 include(cmake/bench.cmake)
+
+# The fuzz targets, built by clang in a sub-build of their own
+# (cmake/fuzz.cmake); each runs for a short, bounded time from its seed
+# corpus in fuzz/corpus. docs/performance.md tells how to run them longer.
+find_program(QUIB_CLANGXX clang++)
+find_program(QUIB_CLANG clang)
+if(QUIB_CLANGXX AND QUIB_CLANG)
+  set(FUZZ_BUILD_DIR ${CMAKE_BINARY_DIR}/fuzz)
+  ExternalProject_Add(fuzz
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${FUZZ_BUILD_DIR}
+    CMAKE_ARGS
+      -DQUIB_FUZZ=ON
+      -DCMAKE_C_COMPILER=${QUIB_CLANG}
+      -DCMAKE_CXX_COMPILER=${QUIB_CLANGXX}
+      -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+  foreach(target script_reader package_parser)
+    add_test(NAME fuzz.${target}
+      COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/${target}_fuzzer
+        ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${FUZZ_BUILD_DIR}/run_${target}
+        -max_total_time=10)
+  endforeach()
+else()
+  message(WARNING "clang or clang++ not found: the fuzz targets are not built (run tools/setup.sh)")
+endif()

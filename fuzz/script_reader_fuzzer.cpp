@@ -1,0 +1,178 @@
+// libFuzzer target: each input is a QUIBscript, read by ReadScript through
+// the POSIX line reader and file search, in a scratch directory of a few
+// small files that AddFile patterns can find. After each input the settings
+// and the file table are checked against the rules every statement keeps,
+// and everything the table holds is released.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "format/package_writer.h"
+#include "format/text_field.h"
+#include "maker/file_table.h"
+#include "maker/script_reader.h"
+
+namespace quib {
+// This target writes no QUIBfile; the writer linked beside the reader only
+// needs the symbol.
+extern const unsigned char kStubImage[kPackageOffset] = {0};
+}  // namespace quib
+
+namespace {
+
+using namespace quib;
+
+// The scratch directory's contents: directories first, parents before
+// children. A null `content` is a directory.
+struct Fixture {
+  const char* path;
+  const char* content;
+};
+const Fixture kFixtures[] = {
+    {"files", nullptr},
+    {"files/skins", nullptr},
+    {"src", nullptr},
+    {"src/sub", nullptr},
+    {"d", nullptr},
+    {"demo", nullptr},
+    {"demo/plugins", nullptr},
+    {"demo/skins", nullptr},
+    {"files/readme.txt", "Read me.\r\n"},
+    {"files/B.dll", "MZ: not a real library, but bytes enough to compress"},
+    {"files/empty.dat", ""},
+    {"files/skins/blue.skn", "blue"},
+    {"files/skins/Red.SKN", "red"},
+    {"src/b.txt", "bee"},
+    {"src/A.txt", "ay"},
+    {"src/sub/deep.txt", "not reached"},
+    {"d/x.txt", "x"},
+    {"x.txt", "top"},
+    {"demo/readme.txt", "Demo Visualizer\n"},
+    {"demo/plugins/demovis.ini", "[demovis]\nbars=32\n"},
+    {"demo/skins/amber.skn", "amber"},
+};
+const size_t kFixtureCount = sizeof(kFixtures) / sizeof(kFixtures[0]);
+
+char g_scratch[64];
+
+// Removes the fixtures and the scratch directory, children first.
+void RemoveScratch() {
+  if (g_scratch[0] == 0 || chdir(g_scratch) != 0) return;
+  for (size_t i = kFixtureCount; i-- > 0;) {
+    if (kFixtures[i].content == nullptr) {
+      rmdir(kFixtures[i].path);
+    } else {
+      unlink(kFixtures[i].path);
+    }
+  }
+  if (chdir("/") == 0) rmdir(g_scratch);
+}
+
+// 1 when the script could name a file outside the scratch directory: an
+// AddFile pattern that starts at the root ("\x", "/x"), or a ".."
+// anywhere. Such inputs are passed over, so that no pattern reaches the
+// machine's files. The keyword is looked for anywhere, not only at the start
+// of a line, since an over-long line is read in pieces.
+int ReachesOutside(const uint8_t* data, size_t size) {
+  static const char kKeyword[] = "ADDFILE";
+  const size_t keyword_length = sizeof(kKeyword) - 1;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '.' && i + 1 < size && data[i + 1] == '.') return 1;
+    size_t k = 0;
+    while (k < keyword_length && i + k < size && (data[i + k] & ~0x20) == kKeyword[k]) ++k;
+    if (k < keyword_length) continue;
+    size_t j = i + k;
+    if (j >= size || data[j] != ' ') continue;
+    while (j < size && data[j] == ' ') ++j;
+    if (j < size && (data[j] == '\\' || data[j] == '/')) return 1;
+  }
+  return 0;
+}
+
+// Stops the run when `field` (of `size` bytes) is not a terminated text
+// with only zero bytes after it.
+void CheckField(const char* field, size_t size, const char* what) {
+  const size_t n = BoundedLength(field, size);
+  if (n >= size) {
+    fprintf(stderr, "%s has no terminating zero byte\n", what);
+    abort();
+  }
+  for (size_t i = n; i < size; ++i) {
+    if (field[i] != 0) {
+      fprintf(stderr, "%s has a byte other than zero after its text\n", what);
+      abort();
+    }
+  }
+}
+
+// Stops the run when the settings or the table break a rule that the
+// package writer relies on.
+void CheckResult(const MakerSettings& settings, const FileTable& table) {
+  CheckField(settings.name, sizeof(settings.name), "Name");
+  CheckField(settings.text, sizeof(settings.text), "Text");
+  CheckField(settings.out_file, sizeof(settings.out_file), "the output file name");
+  CheckField(settings.default_dir, sizeof(settings.default_dir), "the default install directory");
+  CheckField(settings.commands, sizeof(settings.commands), "the command list");
+  if (settings.silent != 0 && settings.silent != 1) abort();
+  if (settings.commands[0] != 0 && settings.commands[0] != kCommandSeparator) abort();
+  if (table.count < 0 || table.count > table.capacity) abort();
+  int64_t compressed = 0, uncompressed = 0;
+  for (int32_t i = 0; i < table.count; ++i) {
+    const FileEntry& e = table.entries[i];
+    CheckField(e.out_path, sizeof(e.out_path), "an entry's output path");
+    CheckField(e.file_name, sizeof(e.file_name), "an entry's file name");
+    const size_t out_length = strlen(e.out_path);
+    if (out_length > 0 && e.out_path[out_length - 1] != '\\') abort();
+    if (out_length + strlen(e.file_name) > kMaxStoredName) abort();
+    if (e.data == nullptr || e.compressed_size <= 0 || e.uncompressed_size < 0) abort();
+    // The whole block must be there: ASan reports a read past its end.
+    volatile unsigned char last = e.data[e.compressed_size - 1];
+    (void)last;
+    compressed += e.compressed_size;
+    uncompressed += e.uncompressed_size;
+  }
+  if (compressed != table.total_compressed || uncompressed != table.total_uncompressed) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The statements' messages would only slow the run down.
+  if (freopen("/dev/null", "w", stdout) == nullptr) abort();
+  snprintf(g_scratch, sizeof(g_scratch), "/tmp/quib_script_fuzz_XXXXXX");
+  if (mkdtemp(g_scratch) == nullptr || chdir(g_scratch) != 0) {
+    perror("script_reader_fuzzer: scratch directory");
+    abort();
+  }
+  atexit(RemoveScratch);
+  for (const Fixture& f : kFixtures) {
+    if (f.content == nullptr) {
+      if (mkdir(f.path, 0755) != 0) abort();
+      continue;
+    }
+    FILE* out = fopen(f.path, "wb");
+    if (out == nullptr) abort();
+    fwrite(f.content, 1, strlen(f.content), out);
+    fclose(out);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || ReachesOutside(data, size)) return 0;
+  FILE* script = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  if (script == nullptr) abort();
+  MakerSettings settings;
+  InitMakerSettings(&settings);
+  FileTable table = {};
+  const int result = ReadScript(script, &settings, &table);
+  fclose(script);
+  if (result != 0 && result != 1) abort();
+  CheckResult(settings, table);
+  for (int32_t i = 0; i < table.count; ++i) free(table.entries[i].data);
+  free(table.entries);
+  return 0;
+}
