@@ -12,6 +12,16 @@ namespace quib {
 
 namespace {
 
+// The directory of the file placed last in this run of PlaceFiles: it
+// exists already, so a run of files in one directory creates it once.
+char g_last_dir[kPathFieldSize];
+
+// 1 when the zero-terminated texts `a` and `b` are equal.
+int SameText(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 const char kCannotWrite1[] = "Couldn't open the file:\n\t\"";
 const char kCannotWrite2[] =
     "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing this "
@@ -129,41 +139,59 @@ int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t 
   return ok && written == length ? 0 : 1;
 }
 
+// Creates (empty) the target file for writing through to the disk.
+HANDLE CreateTarget(const char* target) {
+  return CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+}
+
 void PlaceFile(const PackageEntry* entry, const char* target) {
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
+  HANDLE file = INVALID_HANDLE_VALUE;
   if (fits) {
     char dir[kPathFieldSize];
     SetField(dir, sizeof(dir), target);
     const int last = FindLastOf(dir, "\\", -1);
     if (last >= 0) {
       dir[last] = 0;
-      CreateDirectories(dir);
+      if (!SameText(dir, g_last_dir)) {
+        CreateDirectories(dir);
+        SetField(g_last_dir, sizeof(g_last_dir), dir);
+      }
     }
-    DeleteFileA(target);
+    // An existing file that cannot be replaced as it is (a hidden or system
+    // file, say) is deleted first. Deleting before every file would cost a
+    // failed look-up for each new one, which a file system that folds case
+    // in software pays with a scan of the whole directory.
+    file = CreateTarget(target);
+    if (file == INVALID_HANDLE_VALUE) {
+      DeleteFileA(target);
+      file = CreateTarget(target);
+    }
   }
   for (;;) {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (fits) {
-      file = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    }
     if (file != INVALID_HANDLE_VALUE) {
       const int rc = InflateToFile(entry->compressed_data, entry->compressed_size,
                                    entry->uncompressed_size, file);
       CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
       if (rc == 0) return;
       // A short file is no placed file: take it away and ask as for a file
       // that cannot be opened.
       DeleteFileA(target);
     }
     if (!AskAbortRetryIgnore(target)) return;
-    if (fits) DeleteFileA(target);
+    if (fits) {
+      DeleteFileA(target);
+      file = CreateTarget(target);
+    }
   }
 }
 
 int PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
+  g_last_dir[0] = 0;
   // The bar carries its maximum in 16 bits.
   SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE, 0,
                       MAKELPARAM(0, (WORD)(count > 0 ? count : 0)));

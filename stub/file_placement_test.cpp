@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <windows.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -111,6 +112,40 @@ TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTar
   EXPECT_EQ(std::string(status), install_dir + "c.txt");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "b\\b.txt"), "bb");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "c.txt"), "");
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// A file placed over one that is there already, also a hidden one, which
+// cannot be replaced as it is, and into a directory that an earlier file
+// of the run has just made.
+TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
+  const std::string base = quib_test::MakeTempDir();
+  const std::string content = "new bytes";
+  uLongf n = compressBound((uLong)content.size());
+  std::string stream(n, '\0');
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&stream[0]), &n,
+                     reinterpret_cast<const Bytef*>(content.data()), (uLong)content.size()),
+            Z_OK);
+  PackageEntry entry = {};
+  entry.compressed_data = reinterpret_cast<unsigned char*>(&stream[0]);
+  entry.compressed_size = (uint32_t)n;
+  entry.uncompressed_size = (uint32_t)content.size();
+
+  const std::string plain = base + "\\plain.txt", hidden = base + "\\hidden.txt";
+  quib_test::WriteFile(plain, "old and longer bytes");
+  quib_test::WriteFile(hidden, "old");
+  ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const std::string targets[] = {plain, hidden, base + "\\a\\one.txt", base + "\\a\\two.txt",
+                                 base + "\\b\\three.txt"};
+  for (const std::string& target : targets) {
+    PlaceFile(&entry, target.c_str());
+    EXPECT_EQ(quib_test::ReadFile(target), content) << target;
+  }
 }
 
 }  // namespace
