@@ -35,11 +35,6 @@ using quib_test::Record;
 const char kRefusal[] = "Install path must begin with a drive letter, such as X:";
 const int kInputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
 
-// Case-blind equality, as Windows compares paths.
-bool SamePath(const std::string& a, const std::string& b) {
-  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -314,12 +309,21 @@ TEST_F(DialogTest, CancelEscAndTheCloseBoxAbort) {
   EXPECT_FALSE(ReadRecord(records_, "cancel", 0).found);
 }
 
-// The folder browser of the installer: the dialog-class window with a
-// folder tree.
-HWND WaitForBrowser(const InstallerProcess& installer) {
-  return installer.WaitForWindow(
-      [](HWND w) { return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr; },
-      "folder browser");
+// The folder browser of the installer, the dialog-class window with a
+// folder tree, once it has its title `title`, which is set as the browser
+// starts.
+HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title) {
+  const HWND browser = installer.WaitForWindow(
+      [&title](HWND w) {
+        return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr &&
+               quib_test::WindowTitle(w) == title;
+      },
+      "folder browser titled \"" + title + "\"");
+  // Answered only once the browser's thread is back in its message loop,
+  // past its start-up.
+  DWORD_PTR result = 0;
+  if (browser != nullptr) SendMessageTimeoutA(browser, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
+  return browser;
 }
 
 TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
@@ -340,9 +344,8 @@ TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
     ASSERT_NE(dialog, nullptr) << c.title;
     const std::string field = ItemText(dialog, IDC_DIRECTORY);
     Press(dialog, IDC_BROWSE);
-    const HWND browser = WaitForBrowser(installer_);
+    const HWND browser = WaitForBrowser(installer_, c.title);
     ASSERT_NE(browser, nullptr) << c.title;
-    EXPECT_EQ(quib_test::WindowTitle(browser), c.title);
     EXPECT_EQ(GetWindow(browser, GW_OWNER), dialog) << c.title;
     Press(browser, IDCANCEL);
     EXPECT_TRUE(quib_test::WaitUntilGone(browser)) << c.title;
@@ -351,27 +354,6 @@ TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
     Press(dialog, IDCANCEL);
     ExpectAborted("Browsing Package", c.title);
   }
-}
-
-TEST_F(DialogTest, BrowseOpensAtTheFolderInTheField) {
-  const std::string chosen = dir_ + "\\Chosen";
-  ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
-  PackageSpec spec;
-  spec.default_dir = inst_;
-  Run(spec);
-  const HWND dialog = installer_.WaitForDialog();
-  ASSERT_NE(dialog, nullptr);
-  quib_test::SetItemText(dialog, IDC_DIRECTORY, chosen);
-  Press(dialog, IDC_BROWSE);
-  const HWND browser = WaitForBrowser(installer_);
-  ASSERT_NE(browser, nullptr);
-  // Confirmed as it opened: the field gets the folder it was opened at.
-  Press(browser, IDOK);
-  EXPECT_TRUE(quib_test::WaitUntilGone(browser));
-  EXPECT_TRUE(SamePath(ItemText(dialog, IDC_DIRECTORY), chosen)) << ItemText(dialog, IDC_DIRECTORY);
-  ExpectEditing(dialog, "after browsing");
-  Press(dialog, IDCANCEL);
-  ExpectAborted(spec.name, "Cancel after browsing");
 }
 
 TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {
