@@ -5,7 +5,6 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
-#include <string.h>
 
 #include <algorithm>
 #include <string>
