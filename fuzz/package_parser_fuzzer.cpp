@@ -1,7 +1,8 @@
 // libFuzzer target: each input is the package data that follows the stub
 // image, magic first, parsed by ParsePackage from memory with malloc'd
 // blocks. After each input the result and the loaded settings are checked
-// against the loader's contract, and every block is released.
+// against the loader's contract and against a second, plain reading of the
+// input by offsets, and every block is released.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -48,6 +49,93 @@ int IsTerminated(const char* field, size_t size) {
   return BoundedLength(field, size) < size;
 }
 
+// The input as the model below walks it.
+struct Cursor {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+// Copies up to `n` bytes at the cursor into `dst` (when not null) and moves
+// past them. Returns how many there were.
+size_t Take(Cursor* c, void* dst, size_t n) {
+  const size_t left = c->size - c->position;
+  const size_t got = n < left ? n : left;
+  if (dst != nullptr && got > 0) memcpy(dst, c->data + c->position, got);
+  c->position += got;
+  return got;
+}
+
+// Stops the run when `n` bytes at `a` and `b` differ.
+void Same(const void* a, const void* b, size_t n, const char* what) {
+  if (memcmp(a, b, n) != 0) {
+    fprintf(stderr, "parsed %s differs from the input's\n", what);
+    abort();
+  }
+}
+
+// A second reading of the package data, by offsets into the input, written
+// straight from the layout: returns the result code that ParsePackage must
+// give. When `parsed` is not null, ParsePackage gave kLoadOk, and every
+// field it filled is compared with the input's bytes on the way.
+int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed) {
+  if (size < kMagicSize || memcmp(data, kMagic, kMagicSize) != 0) return kLoadNoPackage;
+  Cursor c = {data, size, kMagicSize};
+  static PackageSettings want;
+  memset(&want, 0, sizeof(want));
+  unsigned char presence = 0;
+  Take(&c, &presence, 1);
+  if (presence != 0) Take(&c, want.default_dir, kPathFieldSize);
+  Take(&c, want.name, kTextFieldSize);
+  Take(&c, want.text, kTextFieldSize);
+  Take(&c, &want.silent, 4);
+  Take(&c, &want.file_count, 4);
+  if (!IsTerminated(want.default_dir, kPathFieldSize) || !IsTerminated(want.name, kTextFieldSize) ||
+      !IsTerminated(want.text, kTextFieldSize)) {
+    return kLoadBadRecord;
+  }
+  if (parsed != nullptr) {
+    Same(parsed->default_dir, want.default_dir, kPathFieldSize, "default install directory");
+    Same(parsed->name, want.name, kTextFieldSize, "Name");
+    Same(parsed->text, want.text, kTextFieldSize, "Text");
+    Same(&parsed->silent, &want.silent, 4, "silent flag");
+    Same(&parsed->file_count, &want.file_count, 4, "number of files");
+  }
+  if (want.file_count > 0) {
+    const uint64_t array = (uint64_t)want.file_count * sizeof(PackageEntry);
+    if (array > 0xFFFFFFFFu || array > kMaxBlock) return kLoadBadRecord;
+  }
+  for (int32_t i = 0; i < want.file_count; ++i) {
+    PackageEntry e;
+    memset(&e, 0, sizeof(e));
+    uint32_t name_length = 0;
+    if (Take(&c, &name_length, 4) < 4 || name_length > kMaxNameLength) return kLoadBadRecord;
+    if (Take(&c, e.name, name_length) < name_length) return kLoadBadRecord;
+    if (!IsTerminated(e.name, sizeof(e.name))) return kLoadBadRecord;
+    if (Take(&c, &e.compressed_size, 4) < 4 || Take(&c, &e.uncompressed_size, 4) < 4) {
+      return kLoadBadRecord;
+    }
+    if (e.compressed_size > kMaxBlock) return kLoadBadRecord;
+    const size_t stream = c.position;
+    if (Take(&c, nullptr, e.compressed_size) < e.compressed_size) return kLoadBadRecord;
+    if (parsed != nullptr) {
+      const PackageEntry& got = parsed->entries[i];
+      Same(got.name, e.name, sizeof(e.name), "stored name");
+      Same(&got.compressed_size, &e.compressed_size, 4, "compressed size");
+      Same(&got.uncompressed_size, &e.uncompressed_size, 4, "uncompressed size");
+      Same(got.compressed_data, data + stream, e.compressed_size, "zlib stream");
+    }
+  }
+  uint32_t list_length = 0;
+  if (Take(&c, &list_length, 4) < 4 || list_length > kMaxCommandListLength) {
+    return kLoadBadCommands;
+  }
+  Take(&c, want.commands, list_length);
+  if (!IsTerminated(want.commands, kCommandListSize)) return kLoadBadCommands;
+  if (parsed != nullptr) Same(parsed->commands, want.commands, kCommandListSize, "command list");
+  return kLoadOk;
+}
+
 // Stops the run when a result breaks ParsePackage's contract.
 void CheckResult(int rc, const PackageSettings& p, const uint8_t* data, size_t size) {
   const int magic_ok = size >= kMagicSize && memcmp(data, kMagic, kMagicSize) == 0;
@@ -55,6 +143,11 @@ void CheckResult(int rc, const PackageSettings& p, const uint8_t* data, size_t s
     abort();
   }
   if ((rc == kLoadNoPackage) != !magic_ok) abort();
+  const int expected = ModelResult(data, size, rc == kLoadOk ? &p : nullptr);
+  if (rc != expected) {
+    fprintf(stderr, "ParsePackage gave %d where the layout says %d\n", rc, expected);
+    abort();
+  }
   if (rc != kLoadOk) return;
   if (!IsTerminated(p.default_dir, sizeof(p.default_dir)) ||
       !IsTerminated(p.name, sizeof(p.name)) || !IsTerminated(p.text, sizeof(p.text)) ||
