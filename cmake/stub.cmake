@@ -34,6 +34,7 @@ add_library(quib_stub_core STATIC
   stub/package_loader.cpp
   stub/package_parser.cpp
   stub/path_variables.cpp
+  stub/registry_text.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/install_dialog.cpp

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "format/quib_format.h"
+#include "stub/registry_text.h"
 #include "stub/stub_text.h"
 
 namespace quib {
@@ -11,31 +12,12 @@ namespace {
 
 const char* g_install_dir = nullptr;
 
-const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The install directory at this moment; empty before one was recorded.
 const char* InstallDir() {
   return g_install_dir != nullptr ? g_install_dir : "";
-}
-
-// Reads the REG_SZ `value` of `root`\`key` into `buf` (kPathFieldSize
-// bytes). Returns 1 when `buf` holds it, terminated; 0 when the key or value
-// is missing, of another type or too long for the buffer.
-int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf) {
-  HKEY handle;
-  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return 0;
-  ZeroBytes(buf, kPathFieldSize);
-  DWORD type = 0;
-  DWORD size = kPathFieldSize;
-  const LONG rc =
-      RegQueryValueExA(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-  RegCloseKey(handle);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return 0;
-  // Data stored without its zero byte may fill the buffer: then the value
-  // has 260 characters, which is too long.
-  return buf[kPathFieldSize - 1] == 0;
 }
 
 // Appends the value of $VISDIR or $DSPDIR (settings-file key `key`) at
