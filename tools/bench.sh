@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything, then measures the maker and the installer against
+# Builds everything (tools/build.sh), then measures the maker and the installer against
 # zlib-only baselines on a generated corpus (bench/run.py); the report goes
 # to build/bench/report.md. Extra arguments go to bench/run.py
 # (--runs N, --scale S).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+bash tools/build.sh
 wine_run="$PWD/build/win32/wine-run"
 trap '"$wine_run" --shutdown' EXIT
 python3 bench/run.py build "$@"

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Linux tests, and the Windows
+# Builds everything (tools/build.sh) and runs every test: the Linux tests, and the Windows
 # tests under Wine in the build's own prefix and display, which this run
 # starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+bash tools/build.sh
 wine_run="$PWD/build/win32/wine-run"
 trap '"$wine_run" --shutdown' EXIT
 cd build
