@@ -72,6 +72,31 @@ class DialogTest : public quib_test::InstallTest {
     EXPECT_EQ(installer_.WaitForExit(), 0) << how;
   }
 
+  // Starts a three-file package named `name` whose second file is held
+  // open, presses "Next >" and waits for the question about that file.
+  // Returns the dialog, or null after a failed expectation; `*box` is the
+  // question and `*token` the hold, for quib_test::Release.
+  HWND StartHeldInstall(const std::string& name, const std::string& tag, Box* box,
+                        intptr_t* token) {
+    EXPECT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+    *token = quib_test::MakeUnopenable(inst_ + "\\held.txt");
+    PackageSpec spec;
+    spec.name = name;
+    spec.default_dir = inst_;
+    spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
+    spec.commands = RecordCommand(tag);
+    Run(spec);
+    const HWND dialog = installer_.WaitForDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (dialog == nullptr) return nullptr;
+    Press(dialog, IDOK);
+    *box = installer_.WaitForBox();
+    EXPECT_NE(box->window, nullptr);
+    EXPECT_EQ(box->caption, "Error Installing");
+    EXPECT_TRUE(box->has_abort && box->has_retry && box->has_ignore);
+    return box->window != nullptr ? dialog : nullptr;
+  }
+
   InstallerProcess installer_;
 };
 
@@ -202,22 +227,11 @@ TEST_F(DialogTest, RefusedFieldsLeaveEveryControlEnabled) {
 }
 
 TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
-  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
   const std::string held = inst_ + "\\held.txt";
-  const intptr_t token = quib_test::MakeUnopenable(held);
-  PackageSpec spec;
-  spec.name = "Progress Package";
-  spec.default_dir = inst_;
-  spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
-  spec.commands = RecordCommand("progress");
-  Run(spec);
-  const HWND dialog = installer_.WaitForDialog();
+  Box box;
+  intptr_t token = 0;
+  const HWND dialog = StartHeldInstall("Progress Package", "progress", &box, &token);
   ASSERT_NE(dialog, nullptr);
-  Press(dialog, IDOK);
-  const Box box = installer_.WaitForBox();
-  ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.caption, "Error Installing");
-  EXPECT_TRUE(box.has_abort && box.has_retry && box.has_ignore);
 
   // The dialog under the question, in the middle of the second file.
   EXPECT_TRUE(IsWindowVisible(dialog));
@@ -245,21 +259,10 @@ TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
 }
 
 TEST_F(DialogTest, AbortDuringTheInstallEndsTheRunUnderTheDialog) {
-  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
   const std::string held = inst_ + "\\held.txt";
-  const intptr_t token = quib_test::MakeUnopenable(held);
-  PackageSpec spec;
-  spec.name = "Aborted Package";
-  spec.default_dir = inst_;
-  spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
-  spec.commands = RecordCommand("aborted");
-  Run(spec);
-  const HWND dialog = installer_.WaitForDialog();
-  ASSERT_NE(dialog, nullptr);
-  Press(dialog, IDOK);
-  const Box question = installer_.WaitForBox();
-  ASSERT_NE(question.window, nullptr);
-  EXPECT_EQ(question.caption, "Error Installing");
+  Box question;
+  intptr_t token = 0;
+  ASSERT_NE(StartHeldInstall("Aborted Package", "aborted", &question, &token), nullptr);
   installer_.Answer(question, IDABORT);
   const Box box = installer_.WaitForBox();
   ASSERT_NE(box.window, nullptr);
