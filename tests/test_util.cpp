@@ -7,20 +7,38 @@
 
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 namespace quib_test {
 
 namespace fs = std::filesystem;
 
+// Directories made by MakeTempDir, removed when the test program ends.
+std::vector<std::string>* g_temp_dirs = nullptr;
+
+void RemoveTempDirs() {
+  for (const std::string& dir : *g_temp_dirs) {
+    std::error_code ec;  // a file still held by a child process stays
+    fs::remove_all(dir, ec);
+  }
+}
+
 std::string MakeTempDir() {
   static std::atomic<int> counter{0};
+  if (g_temp_dirs == nullptr) {
+    g_temp_dirs = new std::vector<std::string>;
+    atexit(RemoveTempDirs);
+  }
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
     const fs::path dir =
         base / ("quib-test-" + std::to_string(fs::hash_value(base) % 100000) + "-" +
                 std::to_string(::time(nullptr) % 100000) + "-" + std::to_string(counter++));
     std::error_code ec;
-    if (fs::create_directory(dir, ec)) return dir.string();
+    if (fs::create_directory(dir, ec)) {
+      g_temp_dirs->push_back(dir.string());
+      return dir.string();
+    }
     if (attempt > 1000) abort();
   }
 }

@@ -9,7 +9,8 @@
 
 namespace quib_test {
 
-// Makes a new empty directory under the system's temporary directory.
+// Makes a new empty directory under the system's temporary directory; it is
+// removed, with what it holds, when the test program ends.
 std::string MakeTempDir();
 
 // Writes `bytes` to `path`, replacing any file there.
