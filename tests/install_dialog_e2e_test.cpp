@@ -38,6 +38,25 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Sets *found when `child` is a visible icon control that holds an icon.
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+  char cls[16] = {0};
+  GetClassNameA(child, cls, sizeof(cls));
+  const LONG style = GetWindowLongA(child, GWL_STYLE);
+  if (lstrcmpiA(cls, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
+      SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+    *reinterpret_cast<bool*>(found) = true;
+  }
+  return TRUE;
+}
+
+// Whether the message box `box` shows an icon.
+bool ShowsIcon(HWND box) {
+  bool shown = false;
+  EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
 class DialogTest : public quib_test::InstallTest {
  protected:
   // Writes the QUIBfile of `spec` and starts it in `cwd`.
@@ -68,6 +87,7 @@ class DialogTest : public quib_test::InstallTest {
     EXPECT_EQ(box.text, "Installation aborted") << how;
     EXPECT_EQ(box.caption, name) << how;
     EXPECT_TRUE(box.has_ok) << how;
+    EXPECT_TRUE(ShowsIcon(box.window)) << how;  // the warning sign
     installer_.Answer(box, IDOK);
     EXPECT_EQ(installer_.WaitForExit(), 0) << how;
   }
@@ -216,6 +236,7 @@ TEST_F(DialogTest, RefusedFieldsLeaveEveryControlEnabled) {
     EXPECT_EQ(box.caption, "Refusing Package") << field;
     EXPECT_TRUE(box.has_ok) << field;
     EXPECT_EQ(GetWindow(box.window, GW_OWNER), dialog) << field;
+    EXPECT_FALSE(ShowsIcon(box.window)) << field;
     installer_.Answer(box, IDOK);
     EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), field);
     ExpectEditing(dialog, "after refusing \"" + field + "\"");
@@ -309,6 +330,25 @@ TEST_F(DialogTest, CancelEscAndTheCloseBoxAbort) {
     EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES) << c.how;
   }
   EXPECT_FALSE(ReadRecord(records_, "cancel", 0).found);
+}
+
+TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
+  // No button is the default, so Enter means IDOK wherever it is typed.
+  for (int id : {IDOK, IDC_DIRECTORY}) {
+    const std::string inst = inst_ + std::to_string(id);
+    PackageSpec spec;
+    spec.name = "Enter Package";
+    spec.default_dir = inst;
+    spec.files = {{"a.txt", "by enter"}};
+    Run(spec);
+    const HWND dialog = installer_.WaitForDialog();
+    ASSERT_NE(dialog, nullptr) << id;
+    const HWND target = GetDlgItem(dialog, id);
+    PostMessageA(target, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageA(target, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    EXPECT_EQ(installer_.WaitForExit(), 0) << id;
+    EXPECT_EQ(ReadFile(inst + "\\a.txt"), "by enter") << id;
+  }
 }
 
 // The folder browser of the installer, the dialog-class window with a
