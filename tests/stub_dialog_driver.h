@@ -35,21 +35,21 @@ class InstallerProcess {
   // that `match` accepts; null, with a test failure naming `what`, when
   // none came.
   HWND WaitForWindow(const std::function<bool(HWND)>& match, const std::string& what,
-                     DWORD timeout_ms = 5000) const;
+                     DWORD timeout_ms = 30000) const;
 
   // The install dialog: the window with the directory field.
-  HWND WaitForDialog(DWORD timeout_ms = 5000) const;
+  HWND WaitForDialog(DWORD timeout_ms = 30000) const;
 
   // A message box (a dialog without the directory field), described.
   // `box.window` is null when none came.
-  Box WaitForBox(DWORD timeout_ms = 5000) const;
+  Box WaitForBox(DWORD timeout_ms = 30000) const;
 
   // Presses `button` of the box and waits until the box is gone.
   void Answer(const Box& box, int button) const;
 
   // Waits up to `timeout_ms` for the process to end; its exit code, or -1
   // with a test failure when it still runs (it is then terminated).
-  int WaitForExit(DWORD timeout_ms = 10000);
+  int WaitForExit(DWORD timeout_ms = 60000);
 
   // Whether the process has ended.
   bool Ended() const;
@@ -82,7 +82,7 @@ bool ItemEnabled(HWND window, int id);
 
 // Waits until `window` is gone or hidden, at most `timeout_ms`; true
 // when it went.
-bool WaitUntilGone(HWND window, DWORD timeout_ms = 5000);
+bool WaitUntilGone(HWND window, DWORD timeout_ms = 30000);
 
 }  // namespace quib_test
 

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -23,6 +24,8 @@ void RemoveTempDirs() {
   }
 }
 
+// Names hold the process id, so that no two test programs running at once
+// ever make (and remove) a directory of the same name.
 std::string MakeTempDir() {
   static std::atomic<int> counter{0};
   if (g_temp_dirs == nullptr) {
@@ -32,7 +35,7 @@ std::string MakeTempDir() {
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0;; ++attempt) {
     const fs::path dir =
-        base / ("quib-test-" + std::to_string(fs::hash_value(base) % 100000) + "-" +
+        base / ("quib-test-" + std::to_string(getpid()) + "-" +
                 std::to_string(::time(nullptr) % 100000) + "-" + std::to_string(counter++));
     std::error_code ec;
     if (fs::create_directory(dir, ec)) {
