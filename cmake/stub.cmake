@@ -96,9 +96,11 @@ function(quib_stub_tests)
     tests/screenshot_test.cpp
     tests/gtest_main_win32.cpp)
   target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
-  gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
-  # Once more under a double-byte ANSI code page, which Wine takes from the
-  # locale that the program starts with.
+  # The double-byte case runs only under its code page, below.
+  gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+    TEST_FILTER "-FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters")
+  # Under a double-byte ANSI code page, which Wine takes from the locale
+  # that the program starts with.
   add_test(NAME win32.FindLastOfTest.DoubleByteCodePage
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=ja_JP.SJIS QUIB_EXPECT_ACP=932
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:stub_tests>
