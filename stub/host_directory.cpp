@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "format/quib_format.h"
+#include "format/text_field.h"
 #include "stub/registry_text.h"
 #include "stub/stub_text.h"
 
@@ -11,8 +12,7 @@ namespace quib {
 void DetectHostDirectory(char* dir) {
   char value[kPathFieldSize];
   if (ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", value)) {
-    size_t n = 0;
-    while (value[n] != 0) ++n;
+    size_t n = BoundedLength(value, sizeof(value));
     if (n > 0 && value[n - 1] == '\\') value[--n] = 0;
     // A Program Files directory too long to take "\Harbek" would give a
     // proposal cut in the middle of a name: keep the default instead.

@@ -72,18 +72,15 @@ void AppendValue(char* out, size_t cap, size_t* len, int index) {
   char buf[kPathFieldSize];
   switch (index) {
     case 0:
-      if (!ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", buf)) {
-        AppendText(out, cap, len, "C:\\Program Files");
-      } else {
-        AppendText(out, cap, len, buf);
-      }
+      AppendText(out, cap, len,
+                 ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", buf)
+                     ? buf
+                     : "C:\\Program Files");
       break;
     case 1:
-      if (!ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf)) {
-        AppendText(out, cap, len, "C:\\");
-      } else {
-        AppendText(out, cap, len, buf);
-      }
+      AppendText(
+          out, cap, len,
+          ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf) ? buf : "C:\\");
       break;
     case 2:
       AppendText(out, cap, len, InstallDir());

@@ -47,21 +47,10 @@ void InstallerProcess::Close() {
 
 bool InstallerProcess::Start(const std::string& command_line, const std::string& cwd) {
   Close();
-  STARTUPINFOA startup;
-  PROCESS_INFORMATION info;
-  memset(&startup, 0, sizeof(startup));
-  startup.cb = sizeof(startup);
-  std::vector<char> line(command_line.begin(), command_line.end());
-  line.push_back(0);
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &info)) {
-    ADD_FAILURE() << "cannot start " << command_line;
-    return false;
-  }
-  CloseHandle(info.hThread);
-  process_ = info.hProcess;
-  pid_ = info.dwProcessId;
-  return true;
+  DWORD pid = 0;
+  process_ = StartProcess(command_line, cwd, &pid);
+  pid_ = process_ != nullptr ? pid : 0;
+  return process_ != nullptr;
 }
 
 std::vector<HWND> InstallerProcess::VisibleWindows() const {

@@ -130,36 +130,44 @@ Box DescribeBox(HWND window) {
   return box;
 }
 
-int RunAnswering(const std::string& command_line, const std::string& cwd,
-                 const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
-                 DWORD timeout_ms) {
+HANDLE StartProcess(const std::string& command_line, const std::string& cwd, DWORD* pid) {
   STARTUPINFOA startup;
-  PROCESS_INFORMATION process;
+  PROCESS_INFORMATION info;
   memset(&startup, 0, sizeof(startup));
   startup.cb = sizeof(startup);
   std::vector<char> line(command_line.begin(), command_line.end());
   line.push_back(0);
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
+                      cwd.empty() ? nullptr : cwd.c_str(), &startup, &info)) {
     ADD_FAILURE() << "cannot start " << command_line;
-    return -1;
+    return nullptr;
   }
-  CloseHandle(process.hThread);
+  CloseHandle(info.hThread);
+  *pid = info.dwProcessId;
+  return info.hProcess;
+}
+
+int RunAnswering(const std::string& command_line, const std::string& cwd,
+                 const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
+                 DWORD timeout_ms) {
+  DWORD pid = 0;
+  const HANDLE child = StartProcess(command_line, cwd, &pid);
+  if (child == nullptr) return -1;
   const DWORD start = GetTickCount();
   int rc = -1;
   for (;;) {
-    if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(child, 20) == WAIT_OBJECT_0) {
       DWORD code = 0;
-      GetExitCodeProcess(process.hProcess, &code);
+      GetExitCodeProcess(child, &code);
       rc = (int)code;
       break;
     }
     if (GetTickCount() - start > timeout_ms) {
       ADD_FAILURE() << "timed out: " << command_line;
-      TerminateProcess(process.hProcess, 99);
+      TerminateProcess(child, 99);
       break;
     }
-    BoxSearch search = {process.dwProcessId, nullptr};
+    BoxSearch search = {pid, nullptr};
     EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) continue;
     // Let the box finish drawing its controls before reading them.
@@ -172,7 +180,7 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
     // Wait for this box to go, so that it is not answered twice.
     for (int i = 0; i < 500 && IsWindow(box.window) && IsWindowVisible(box.window); ++i) Sleep(10);
   }
-  CloseHandle(process.hProcess);
+  CloseHandle(child);
   return rc;
 }
 

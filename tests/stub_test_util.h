@@ -61,6 +61,11 @@ struct Box {
 // Reads the caption, the text and the buttons of the message box `window`.
 Box DescribeBox(HWND window);
 
+// Starts `command_line` in `cwd` (the caller's when empty) with no window
+// or handle settings. Returns the process handle and sets `*pid`, or
+// records a test failure and returns null.
+HANDLE StartProcess(const std::string& command_line, const std::string& cwd, DWORD* pid);
+
 // Starts `command_line` in `cwd` (the caller's when empty); for each
 // message box of the child, records it and presses the button that
 // `answer` returns. Returns the exit code, or -1 when the child had not
