@@ -96,3 +96,5 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
 else()
   message(WARNING "clang or clang++ not found: the fuzz targets are not built (run tools/setup.sh)")
 endif()
+
+include(cmake/distribution.cmake)
