@@ -355,17 +355,12 @@ TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
 // folder tree, once it has its title `title`, which is set as the browser
 // starts.
 HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title) {
-  const HWND browser = installer.WaitForWindow(
+  return installer.WaitForWindow(
       [&title](HWND w) {
         return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr &&
                quib_test::WindowTitle(w) == title;
       },
       "folder browser titled \"" + title + "\"");
-  // Answered only once the browser's thread is back in its message loop,
-  // past its start-up.
-  DWORD_PTR result = 0;
-  if (browser != nullptr) SendMessageTimeoutA(browser, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
-  return browser;
 }
 
 TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {

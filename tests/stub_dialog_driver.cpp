@@ -64,18 +64,19 @@ HWND InstallerProcess::WaitForWindow(const std::function<bool(HWND)>& match,
                                      const std::string& what, DWORD timeout_ms) const {
   const DWORD start = GetTickCount();
   for (;;) {
+    const bool last_look = GetTickCount() - start > timeout_ms || Ended();
     for (HWND window : VisibleWindows()) {
-      if (match(window)) {
-        // Let it finish drawing its controls before they are read.
-        Sleep(50);
+      // A closing dialog is hidden first and loses its controls after, so
+      // a window listed as visible may pass a test of its controls only
+      // because it is going: it counts only if still shown after the test.
+      if (match(window) && IsWindowVisible(window)) {
+        WaitUntilIdle(window);
         return window;
       }
     }
-    if (GetTickCount() - start > timeout_ms || Ended()) {
-      // One last look: the window may have come as the process ended.
-      for (HWND window : VisibleWindows()) {
-        if (match(window)) return window;
-      }
+    // The last look comes after the end: the window may have come as the
+    // process ended.
+    if (last_look) {
       ADD_FAILURE() << "no " << what << " appeared";
       return nullptr;
     }
@@ -98,8 +99,7 @@ Box InstallerProcess::WaitForBox(DWORD timeout_ms) const {
                FindWindowExA(w, nullptr, "SysTreeView32", nullptr) == nullptr;
       },
       "message box", timeout_ms);
-  if (window == nullptr) return Box();
-  return DescribeBox(window);
+  return window != nullptr ? DescribeBox(window) : Box();
 }
 
 void InstallerProcess::Answer(const Box& box, int button) const {

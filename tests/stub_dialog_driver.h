@@ -31,9 +31,10 @@ class InstallerProcess {
   // The visible top-level windows of the process at this moment.
   std::vector<HWND> VisibleWindows() const;
 
-  // Waits up to `timeout_ms` for a visible top-level window of the process
-  // that `match` accepts; null, with a test failure naming `what`, when
-  // none came.
+  // Waits up to `timeout_ms` for a top-level window of the process that
+  // `match` accepts and that is still shown after the match, then until
+  // its thread takes messages again; null, with a test failure naming
+  // `what`, when none came.
   HWND WaitForWindow(const std::function<bool(HWND)>& match, const std::string& what,
                      DWORD timeout_ms = 30000) const;
 

@@ -116,6 +116,11 @@ BOOL CALLBACK FindStaticText(HWND child, LPARAM param) {
 
 }  // namespace
 
+void WaitUntilIdle(HWND window) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
+}
+
 Box DescribeBox(HWND window) {
   Box box;
   box.window = window;
@@ -170,8 +175,7 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
     BoxSearch search = {pid, nullptr};
     EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) continue;
-    // Let the box finish drawing its controls before reading them.
-    Sleep(50);
+    WaitUntilIdle(search.found);
     const Box box = DescribeBox(search.found);
     if (boxes != nullptr) boxes->push_back(box);
     const int id = answer(box);

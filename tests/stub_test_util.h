@@ -58,6 +58,10 @@ struct Box {
   bool has_abort = false, has_retry = false, has_ignore = false, has_ok = false;
 };
 
+// Returns once the thread of `window` takes messages again, past what it
+// did on the way to showing the window, or after 5 s.
+void WaitUntilIdle(HWND window);
+
 // Reads the caption, the text and the buttons of the message box `window`.
 Box DescribeBox(HWND window);
 
