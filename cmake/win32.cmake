@@ -4,12 +4,8 @@ if(NOT QUIB_WINEPREFIX)
   set(QUIB_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
 # Every Windows program of the build and its tests runs through this
-# wrapper, which keeps a private, booted Wine prefix and a warm wineserver.
-# Xvfb display for the build's windows, derived from the build directory so
-# that two builds on one machine do not share one.
-string(MD5 display_hash "${CMAKE_BINARY_DIR}")
-string(SUBSTRING "${display_hash}" 0 3 display_hex)
-math(EXPR QUIB_XVFB_DISPLAY "0x${display_hex} % 400 + 100")
+# wrapper, which keeps a private, booted Wine prefix, a warm wineserver
+# and an X display of its own.
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
