@@ -1,6 +1,6 @@
 # Benchmark programs: the corpus generator and the two baselines that the
 # maker and the installer are measured against (bench/run.py).
-if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+if(WIN32)
   add_executable(bench_uncompress bench/uncompress_baseline.cpp)
   target_link_libraries(bench_uncompress PRIVATE /usr/i686-w64-mingw32/lib/libz.a)
 else()

@@ -1,6 +1,6 @@
 # The fuzz targets: a build of their own (QUIB_FUZZ=ON), with clang, its
 # AddressSanitizer and UndefinedBehaviorSanitizer, and libFuzzer. The native
-# build runs it as a sub-build; see native.cmake. Each target compiles the
+# build runs it as a sub-build; see sub_builds.cmake. Each target compiles the
 # shipped sources that it feeds.
 find_package(ZLIB REQUIRED)
 set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g)

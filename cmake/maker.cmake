@@ -1,28 +1,47 @@
-# The maker, for whichever platform this build is for. Expects
-# STUB_IMAGE_SOURCE (the generated stub image), ZLIB_LIBRARY_FOR_MAKER and
-# MAKER_PLATFORM_SOURCE to be set.
+# The maker, smidquib, and its unit tests, for whichever platform this build
+# is for: the same sources but for the platform layer. The stub image
+# (STUB_IMAGE_SOURCE) comes from the Windows build's stub.cmake.
+if(WIN32)
+  set(platform win32)
+  # zlib from the mingw-w64 package, linked by path so that no zlib1.dll is
+  # needed.
+  set(maker_zlib /usr/i686-w64-mingw32/lib/libz.a)
+  set(platform_test_sources tests/test_platform_win32.cpp)
+  set(test_main tests/gtest_main_win32.cpp)
+  set(test_prefix win32.)
+else()
+  set(platform posix)
+  find_package(ZLIB REQUIRED)
+  set(maker_zlib ZLIB::ZLIB)
+  set(platform_test_sources maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
+  set(test_main tests/gtest_main.cpp)
+  set(test_prefix linux.)
+endif()
+
 add_library(quib_format STATIC format/package_writer.cpp)
 
 add_library(quib_stub_image STATIC ${STUB_IMAGE_SOURCE})
-set_source_files_properties(${STUB_IMAGE_SOURCE} PROPERTIES GENERATED TRUE)
+if(NOT WIN32)
+  add_dependencies(quib_stub_image win32)  # the sub-build that makes the image
+endif()
 
 add_library(quib_maker STATIC
   maker/driver.cpp
   maker/file_table.cpp
   maker/script_reader.cpp
-  ${MAKER_PLATFORM_SOURCE})
-target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${ZLIB_LIBRARY_FOR_MAKER})
+  maker/platform_${platform}.cpp)
+target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib})
 
 add_executable(smidquib maker/smidquib_main.cpp)
 target_link_libraries(smidquib PRIVATE quib_maker)
 set_target_properties(smidquib PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
 
-# Unit tests of the maker: the same sources on both platforms.
 add_executable(maker_tests
   format/package_writer_test.cpp
   maker/file_table_test.cpp
   maker/script_reader_test.cpp
   tests/test_util.cpp
-  ${MAKER_PLATFORM_TEST_SOURCE}
-  ${TEST_MAIN_SOURCE})
+  ${platform_test_sources}
+  ${test_main})
 target_link_libraries(maker_tests PRIVATE quib_maker gtest)
+gtest_discover_tests(maker_tests TEST_PREFIX ${test_prefix} DISCOVERY_TIMEOUT 120)

@@ -1,0 +1,37 @@
+# The native build's end-to-end tests: both makers run on the same scripts,
+# writes onto a full file system, and the stub image step.
+
+add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/test_util.cpp tests/gtest_main.cpp)
+target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
+add_dependencies(maker_e2e_tests smidquib win32)
+target_compile_definitions(maker_e2e_tests PRIVATE
+  "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\""
+  "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
+gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
+
+# A small tmpfs that a fixture mounts (as root), which also backs drive Q:
+# of the Wine prefix for the Windows build's full-disk tests.
+set(QUIB_FULL_DISK ${CMAKE_BINARY_DIR}/full-disk)
+foreach(step setup cleanup)
+  add_test(NAME full_disk.${step} COMMAND ${CMAKE_SOURCE_DIR}/tests/full_disk.sh ${step}
+    ${QUIB_FULL_DISK} ${WIN32_BUILD_DIR}/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+endforeach()
+set_tests_properties(full_disk.setup PROPERTIES FIXTURES_SETUP full_disk)
+set_tests_properties(full_disk.cleanup PROPERTIES FIXTURES_CLEANUP full_disk)
+add_executable(full_disk_tests tests/full_disk_test.cpp tests/test_util.cpp tests/gtest_main.cpp)
+target_link_libraries(full_disk_tests PRIVATE gtest ZLIB::ZLIB)
+target_compile_definitions(full_disk_tests PRIVATE
+  "QUIB_FULL_DISK=\"${QUIB_FULL_DISK}\""
+  "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
+add_dependencies(full_disk_tests smidquib win32)
+gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
+
+add_test(NAME build.stub_image
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
+    -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
+    -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)

@@ -1,0 +1,97 @@
+# The Windows build's tests of the installer stub, on the real Win32 API
+# under Wine, its windows on the test display. They make their packages with
+# the Windows maker's library.
+
+add_library(quib_stub_test_util STATIC
+  tests/stub_test_util.cpp tests/stub_dialog_driver.cpp tests/screenshot.cpp
+  tests/test_util.cpp tests/test_platform_win32.cpp)
+target_link_libraries(quib_stub_test_util PUBLIC quib_maker gtest)
+
+# Helper programs that the tests start: the stub's core in a process of its
+# own, and a stand-in for post-install commands.
+add_executable(install_runner tests/stub_install_runner.cpp)
+target_link_libraries(install_runner PRIVATE quib_stub_core)
+add_executable(record_args tests/stub_record_args.cpp)
+
+# In-process tests that touch nothing shared.
+add_executable(stub_tests
+  stub/package_loader_test.cpp
+  stub/path_variables_test.cpp
+  stub/file_placement_test.cpp
+  stub/install_dialog_test.cpp
+  tests/screenshot_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
+# The double-byte case runs only under its code page, below.
+gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters")
+# Under a double-byte ANSI code page, which Wine takes from the locale that
+# the program starts with.
+add_test(NAME win32.FindLastOfTest.DoubleByteCodePage
+  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=ja_JP.SJIS QUIB_EXPECT_ACP=932
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:stub_tests>
+    --gtest_filter=FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters)
+
+# Tests that change the registry or the prefix's network folder: one at a
+# time, and never beside another test that does.
+add_executable(stub_prefix_tests
+  stub/path_variables_registry_test.cpp
+  stub/file_placement_network_test.cpp
+  stub/host_directory_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_prefix_tests PRIVATE quib_stub_core quib_stub_test_util)
+gtest_discover_tests(stub_prefix_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK wine_registry)
+
+# Whole install runs in child processes, with their message boxes answered
+# for real.
+add_executable(stub_install_tests
+  stub/file_placement_install_test.cpp
+  stub/install_run_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_install_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_install_tests install_runner record_args)
+gtest_discover_tests(stub_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# QUIBfiles run whole through the install dialog, operated with window
+# messages.
+add_executable(stub_dialog_tests
+  tests/install_dialog_e2e_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32)
+add_dependencies(stub_dialog_tests record_args)
+gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# The installer's start-up under changed registry values, and the demo
+# package made by smidquib.exe from examples/, whose dialog is photographed
+# into <build>/screenshots.
+get_filename_component(build_root ${QUIB_BIN_DIR} DIRECTORY)
+add_executable(stub_startup_tests
+  tests/startup_e2e_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_startup_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_startup_tests record_args smidquib)
+target_compile_definitions(stub_startup_tests PRIVATE
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_EXAMPLES_DIR=\"${CMAKE_SOURCE_DIR}/examples\""
+  "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
+gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK wine_registry)
+
+# Attacks on the package loader: every cut point of a package.
+add_executable(package_sweep_tests tests/package_sweep_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(package_sweep_tests PRIVATE quib_stub_core quib_stub_test_util)
+gtest_discover_tests(package_sweep_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# The installer on a full drive: drive Q: on the small tmpfs of the native
+# build's full_disk fixture.
+add_executable(full_disk_install_tests tests/full_disk_install_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(full_disk_install_tests PRIVATE quib_stub_test_util)
+gtest_discover_tests(full_disk_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
+
+# The Windows programs may depend on system DLLs only.
+add_test(NAME win32.system_dlls_only
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
+    "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>"
+    -P ${CMAKE_SOURCE_DIR}/tests/check_dlls.cmake)

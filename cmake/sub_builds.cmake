@@ -1,0 +1,49 @@
+# The native build's two sub-builds of this same directory, each with a
+# compiler of its own. Both build on every build of this one.
+include(ExternalProject)
+
+# The Windows build: the installer stub first, then its stub image, which
+# this build's smidquib embeds too, then smidquib.exe and the Windows tests.
+set(WIN32_BUILD_DIR ${CMAKE_BINARY_DIR}/win32)
+set(STUB_IMAGE_SOURCE ${WIN32_BUILD_DIR}/stub_image.cpp)
+ExternalProject_Add(win32
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${WIN32_BUILD_DIR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
+    -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${STUB_IMAGE_SOURCE})
+# Its tests join this build's ctest run. The file exists once the sub-build
+# has been configured, that is after the first build.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${WIN32_BUILD_DIR}/CTestTestfile.cmake)
+
+# The fuzz build, with clang (cmake/fuzz.cmake). Each target runs here for
+# a short, bounded time from its seed corpus in fuzz/corpus;
+# docs/performance.md tells how to run them longer.
+find_program(QUIB_CLANGXX clang++)
+find_program(QUIB_CLANG clang)
+if(QUIB_CLANGXX AND QUIB_CLANG)
+  set(FUZZ_BUILD_DIR ${CMAKE_BINARY_DIR}/fuzz)
+  ExternalProject_Add(fuzz
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${FUZZ_BUILD_DIR}
+    CMAKE_ARGS
+      -DQUIB_FUZZ=ON
+      -DCMAKE_C_COMPILER=${QUIB_CLANG}
+      -DCMAKE_CXX_COMPILER=${QUIB_CLANGXX}
+      -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+  foreach(target script_reader package_parser)
+    add_test(NAME fuzz.${target}
+      COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/${target}_fuzzer
+        ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${FUZZ_BUILD_DIR}/run_${target}
+        -max_total_time=10)
+  endforeach()
+else()
+  message(WARNING "clang or clang++ not found: the fuzz targets are not built (run tools/setup.sh)")
+endif()
