@@ -192,9 +192,8 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
 int PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
   g_last_dir[0] = 0;
-  // The bar carries its maximum in 16 bits.
-  SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE, 0,
-                      MAKELPARAM(0, (WORD)(count > 0 ? count : 0)));
+  // The 32-bit range: a package may hold more files than 16 bits count.
+  SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE32, 0, count > 0 ? count : 0);
   SendDlgItemMessageA(window, kProgressBarId, PBM_SETPOS, 0, 0);
   for (int32_t i = 0; i < count; ++i) {
     const PackageEntry* entry = &g_package.entries[i];

@@ -59,10 +59,15 @@ bool ShowsIcon(HWND box) {
 
 class DialogTest : public quib_test::InstallTest {
  protected:
-  // Writes the QUIBfile of `spec` and starts it in `cwd`.
-  void Run(const PackageSpec& spec, const std::string& cwd = "") {
+  // Writes the QUIBfile of `spec`, its last file repeated up to
+  // `file_count` files when that is more, and starts it in `cwd`.
+  void Run(const PackageSpec& spec, const std::string& cwd = "", uint32_t file_count = 0) {
     const std::string setup = dir_ + "\\setup" + std::to_string(++serial_) + ".exe";
-    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    std::string bytes = quib_test::MakePackage(spec, dir_);
+    if (file_count > spec.files.size()) {
+      bytes = quib_test::WithLastRecordRepeated(bytes, file_count);
+    }
+    quib_test::WriteFile(setup, bytes);
     ASSERT_TRUE(installer_.Start("\"" + setup + "\"", cwd));
   }
 
@@ -92,12 +97,13 @@ class DialogTest : public quib_test::InstallTest {
     EXPECT_EQ(installer_.WaitForExit(), 0) << how;
   }
 
-  // Starts a three-file package named `name` whose second file is held
-  // open, presses "Next >" and waits for the question about that file.
-  // Returns the dialog, or null after a failed expectation; `*box` is the
-  // question and `*token` the hold, for quib_test::Release.
-  HWND StartHeldInstall(const std::string& name, const std::string& tag, Box* box,
-                        intptr_t* token) {
+  // Starts a package named `name` of three files, or of `file_count`
+  // with the third repeated, whose second file is held open, presses
+  // "Next >" and waits for the question about that file. Returns the
+  // dialog, or null after a failed expectation; `*box` is the question and
+  // `*token` the hold, for quib_test::Release.
+  HWND StartHeldInstall(const std::string& name, const std::string& tag, Box* box, intptr_t* token,
+                        uint32_t file_count = 3) {
     EXPECT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
     *token = quib_test::MakeUnopenable(inst_ + "\\held.txt");
     PackageSpec spec;
@@ -105,7 +111,7 @@ class DialogTest : public quib_test::InstallTest {
     spec.default_dir = inst_;
     spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
     spec.commands = RecordCommand(tag);
-    Run(spec);
+    Run(spec, "", file_count);
     const HWND dialog = installer_.WaitForDialog();
     EXPECT_NE(dialog, nullptr);
     if (dialog == nullptr) return nullptr;
@@ -277,6 +283,26 @@ TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
   for (const char* file : {"a.txt=5;", "held.txt=11;", "c.txt=5;"}) {
     EXPECT_NE(r.files.find(file), std::string::npos) << r.files;
   }
+}
+
+TEST_F(DialogTest, ProgressRangeCountsMoreFilesThanSixteenBitsHold) {
+  // 70,000 is 4,464 in sixteen bits.
+  const uint32_t count = 70000;
+  const std::string held = inst_ + "\\held.txt";
+  Box box;
+  intptr_t token = 0;
+  const HWND dialog = StartHeldInstall("Many Files", "many", &box, &token, count);
+  ASSERT_NE(dialog, nullptr);
+  const HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), (LRESULT)count);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 1);
+  installer_.Answer(box, IDABORT);
+  const Box aborted = installer_.WaitForBox();
+  ASSERT_NE(aborted.window, nullptr);
+  installer_.Answer(aborted, IDOK);
+  EXPECT_EQ(installer_.WaitForExit(), 0);
+  quib_test::Release(token, held);
 }
 
 TEST_F(DialogTest, AbortDuringTheInstallEndsTheRunUnderTheDialog) {

@@ -61,6 +61,21 @@ size_t NextRecordOffset(const std::string& package, size_t record) {
   return record + 12 + n + c;
 }
 
+std::string WithLastRecordRepeated(const std::string& package, uint32_t file_count) {
+  const size_t first = FirstRecordOffset(package);
+  const uint32_t count = U32At(package, first - 4);
+  size_t last = first;
+  for (uint32_t i = 1; i < count; ++i) last = NextRecordOffset(package, last);
+  const size_t end = NextRecordOffset(package, last);
+  const std::string record = package.substr(last, end - last);
+  std::string copies;
+  copies.reserve(record.size() * (file_count - count));
+  for (uint32_t i = count; i < file_count; ++i) copies += record;
+  std::string bytes = package.substr(0, end) + copies + package.substr(end);
+  PutU32(&bytes, first - 4, file_count);
+  return bytes;
+}
+
 void PutU32(std::string* bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*bytes)[offset + i] = (char)(value >> (8 * i));
 }

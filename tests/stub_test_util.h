@@ -39,6 +39,10 @@ size_t FirstRecordOffset(const std::string& package);
 // Offset of the record after the one at `record`.
 size_t NextRecordOffset(const std::string& package, size_t record);
 
+// `package` (from MakePackage, with at least one file) with its last file
+// record repeated until it holds `file_count` files in all.
+std::string WithLastRecordRepeated(const std::string& package, uint32_t file_count);
+
 // Sets the little-endian 32-bit value at `offset` of `bytes`.
 void PutU32(std::string* bytes, size_t offset, uint32_t value);
 
