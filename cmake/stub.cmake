@@ -28,7 +28,7 @@ set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adle
 # .data sections, where the package settings would take file space.
 set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
-set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 gdi32 comctl32 shell32 ole32)
+set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 gdi32 shell32 ole32)
 
 # The stub's core, built with the stub's flags, linked by the stub and by
 # the tests that run it on the real Win32 API.
@@ -40,8 +40,11 @@ add_library(quib_stub_core STATIC
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/install_dialog.cpp
-  stub/host_directory.cpp)
+  stub/host_directory.cpp
+  stub/system_dlls.cpp)
 target_compile_options(quib_stub_core PRIVATE ${STUB_COMPILE_OPTIONS})
+# Only KnownDLLs, which Windows always loads from its system directory;
+# comctl32 is loaded at run time (stub/system_dlls.h).
 target_link_libraries(quib_stub_core PUBLIC quib_stub_zlib ${STUB_SYSTEM_LIBRARIES})
 
 # The dialog and the package icon; the icon is drawn by make_icon.py.
@@ -62,8 +65,9 @@ set(STUB_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/stub/quibstub.ld)
 add_executable(quibstub WIN32 stub/startup.cpp stub/resources/quibstub.rc)
 target_include_directories(quibstub PRIVATE ${CMAKE_BINARY_DIR}/resources)
 target_compile_options(quibstub PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
+# --no-seh: the stub registers no exception handlers, and says so.
 target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
-  -Wl,-T,${STUB_LINKER_SCRIPT})
+  -Wl,--no-seh -Wl,-T,${STUB_LINKER_SCRIPT})
 set_property(TARGET quibstub APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
 target_link_libraries(quibstub PRIVATE quib_stub_core quib_stub_zlib msvcrt
   ${STUB_SYSTEM_LIBRARIES})

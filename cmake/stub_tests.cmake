@@ -12,6 +12,12 @@ target_link_libraries(quib_stub_test_util PUBLIC quib_maker gtest)
 add_executable(install_runner tests/stub_install_runner.cpp)
 target_link_libraries(install_runner PRIVATE quib_stub_core)
 add_executable(record_args tests/stub_record_args.cpp)
+# A DLL that records being loaded, planted beside QUIBfiles under the names
+# of system DLLs, and a program that loads a DLL by its bare name.
+add_library(marker_dll SHARED tests/marker_dll.c)
+set_target_properties(marker_dll PROPERTIES PREFIX "")
+target_link_options(marker_dll PRIVATE -Wl,--kill-at)
+add_executable(load_dll tests/stub_load_dll.cpp)
 
 # In-process tests that touch nothing shared.
 add_executable(stub_tests
@@ -62,6 +68,17 @@ target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32)
 add_dependencies(stub_dialog_tests record_args)
 gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 
+# QUIBfiles run beside planted DLLs, with Wine told to look for comctl32.dll
+# and uxtheme.dll where Windows looks first for any DLL that is not one of
+# its KnownDLLs: in the program's own folder.
+add_executable(stub_planting_tests
+  tests/dll_planting_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_planting_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_planting_tests marker_dll load_dll)
+gtest_discover_tests(stub_planting_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ENVIRONMENT "QUIB_DLL_OVERRIDES=comctl32,uxtheme=n,b")
+
 # The installer's start-up under changed registry values, and the demo
 # package made by smidquib.exe from examples/, whose dialog is photographed
 # into <build>/screenshots.
@@ -90,8 +107,11 @@ target_link_libraries(full_disk_install_tests PRIVATE quib_stub_test_util)
 gtest_discover_tests(full_disk_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
 
-# The Windows programs may depend on system DLLs only.
+# The Windows programs may import KnownDLLs only.
 add_test(NAME win32.system_dlls_only
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>"
     -P ${CMAKE_SOURCE_DIR}/tests/check_dlls.cmake)
+add_test(NAME win32.stub_registers_no_seh_handlers
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILE=$<TARGET_FILE:quibstub>
+    -P ${CMAKE_SOURCE_DIR}/tests/check_no_seh.cmake)

@@ -11,6 +11,7 @@
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
 #include "stub/stub_text.h"
+#include "stub/system_dlls.h"
 
 namespace {
 
@@ -18,10 +19,25 @@ namespace {
 // read by the path variables through the reference RunInstaller records.
 char g_install_dir[quib::kPathFieldSize];
 
+// Registers the common controls' progress bar class. comctl32 is no
+// KnownDLL, so it is loaded from the system directory by hand rather than
+// imported, which would look beside the QUIBfile first.
+void InitProgressBarClass() {
+  typedef BOOL(WINAPI * InitFn)(const INITCOMMONCONTROLSEX*);
+  const HMODULE comctl32 = quib::LoadSystemDll("comctl32.dll");
+  if (comctl32 == nullptr) return;
+  const InitFn init = reinterpret_cast<InitFn>(
+      reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
+  if (init != nullptr) init(&controls);
+}
+
 }  // namespace
 
 extern "C" void __stdcall StubEntry() {
   using namespace quib;
+  // Before anything loads a DLL: a QUIBfile may lie beside planted ones.
+  RestrictDllSearch();
   size_t len = 0;
   AppendText(g_install_dir, sizeof(g_install_dir), &len, "C:\\Program Files\\Harbek");
 
@@ -42,8 +58,8 @@ extern "C" void __stdcall StubEntry() {
   }
 
   // The dialog's progress bar needs its window class before the dialog.
-  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&controls);
+  // Without it the dialog cannot be created, which RunInstaller reports.
+  InitProgressBarClass();
   if (RunInstaller(g_install_dir, default_dir_given) == 0) {
     MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
   }

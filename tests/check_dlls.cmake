@@ -1,8 +1,9 @@
-# Fails unless every DLL that the given Windows programs import is one that
-# every Windows installation has.
+# Fails unless every DLL that the given Windows programs import is one of
+# the KnownDLLs, which Windows always loads from its system directory. Any
+# other DLL is looked for first in the program's own folder, where a
+# downloaded QUIBfile may lie beside whatever a web site dropped there.
 #   cmake -DOBJDUMP=... -DFILES="a.exe;b.exe" -P check_dlls.cmake
-set(allowed KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll
-  msvcrt.dll ole32.dll)
+set(allowed KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll SHELL32.dll msvcrt.dll ole32.dll)
 foreach(file IN LISTS FILES)
   execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -21,7 +22,7 @@ foreach(file IN LISTS FILES)
       endif()
     endforeach()
     if(NOT ok)
-      message(FATAL_ERROR "${file} depends on ${dll}, which is not a system DLL")
+      message(FATAL_ERROR "${file} depends on ${dll}, which is not one of the KnownDLLs")
     endif()
     message(STATUS "${file}: ${dll}")
   endforeach()
