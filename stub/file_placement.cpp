@@ -117,8 +117,8 @@ void CreateDirectories(const char* path) {
   CreateDirectoryA(dir, nullptr);
 }
 
-int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t uncompressed_size,
-                  HANDLE file) {
+unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
+                           uint32_t uncompressed_size, uint32_t* length) {
   // An empty file still gets a valid buffer of its own.
   unsigned char* out = static_cast<unsigned char*>(
       GlobalAlloc(GMEM_FIXED, uncompressed_size > 0 ? uncompressed_size : 1));
@@ -126,67 +126,78 @@ int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t 
     MessageBoxA(nullptr, "Error allocating memory.", g_package.name, MB_ICONERROR);
     ExitProcess(0);
   }
-  uLongf length = uncompressed_size;
-  if (uncompress(out, &length, data, compressed_size) != Z_OK) {
+  uLongf inflated = uncompressed_size;
+  if (uncompress(out, &inflated, data, compressed_size) != Z_OK) {
     MessageBoxA(nullptr, "Installer Corrupted.", g_package.name, MB_ICONERROR);
     GlobalFree(out);
     ExitProcess(0);
   }
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, out, (DWORD)length, &written, nullptr);
-  GlobalFree(out);
-  // A full disk shows here, as a failed or short write.
-  return ok && written == length ? 0 : 1;
+  *length = (uint32_t)inflated;
+  return out;
 }
 
-// Creates (empty) the target file for writing through to the disk.
-HANDLE CreateTarget(const char* target) {
-  return CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+namespace {
+
+// Creates the target as a new file, for writing through to the disk; fails
+// when any file of that name is there.
+HANDLE CreateNewTarget(const char* target) {
+  return CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
 }
 
+// Makes the directories of `target` (at most 259 characters), then puts a
+// new file holding the `length` bytes at `bytes` in the place of whatever
+// is at `target`. Returns 0 when the file is placed, 1 when it cannot be
+// created or not be written in full; a short file is taken away again.
+int WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
+  char dir[kPathFieldSize];
+  SetField(dir, sizeof(dir), target);
+  const int last = FindLastOf(dir, "\\", -1);
+  if (last >= 0) dir[last] = 0;
+  if (last >= 0 && !SameText(dir, g_last_dir)) CreateDirectories(dir);
+  // An old file is deleted rather than emptied and written over: its
+  // directory entry goes with it, so a file that is also linked elsewhere
+  // keeps its bytes there, and nothing of the old file's attributes passes
+  // to the new one. Trying to create first saves a new file the failed
+  // look-up of a delete, which a file system that folds case in software
+  // pays with a scan of the whole directory.
+  HANDLE file = CreateNewTarget(target);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileA(target);
+    file = CreateNewTarget(target);
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    // Whatever stood in the way may be gone by the next file in this
+    // directory, which then makes the directories again.
+    g_last_dir[0] = 0;
+    return 1;
+  }
+  // The directory exists now, so later files in it need not make it.
+  if (last >= 0) SetField(g_last_dir, sizeof(g_last_dir), dir);
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes, length, &written, nullptr);
+  CloseHandle(file);
+  // A full disk shows here, as a failed or short write.
+  if (ok && written == length) return 0;
+  DeleteFileA(target);
+  return 1;
+}
+
+}  // namespace
+
 void PlaceFile(const PackageEntry* entry, const char* target) {
+  // The new bytes come first: until they have inflated and passed their
+  // check, a file at the target stays as it is.
+  uint32_t length = 0;
+  unsigned char* bytes = InflateFile(entry->compressed_data, entry->compressed_size,
+                                     entry->uncompressed_size, &length);
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  if (fits) {
-    char dir[kPathFieldSize];
-    SetField(dir, sizeof(dir), target);
-    const int last = FindLastOf(dir, "\\", -1);
-    if (last >= 0) {
-      dir[last] = 0;
-      if (!SameText(dir, g_last_dir)) {
-        CreateDirectories(dir);
-        SetField(g_last_dir, sizeof(g_last_dir), dir);
-      }
-    }
-    // An existing file that cannot be replaced as it is (a hidden or system
-    // file, say) is deleted first. Deleting before every file would cost a
-    // failed look-up for each new one, which a file system that folds case
-    // in software pays with a scan of the whole directory.
-    file = CreateTarget(target);
-    if (file == INVALID_HANDLE_VALUE) {
-      DeleteFileA(target);
-      file = CreateTarget(target);
-    }
-  }
   for (;;) {
-    if (file != INVALID_HANDLE_VALUE) {
-      const int rc = InflateToFile(entry->compressed_data, entry->compressed_size,
-                                   entry->uncompressed_size, file);
-      CloseHandle(file);
-      file = INVALID_HANDLE_VALUE;
-      if (rc == 0) return;
-      // A short file is no placed file: take it away and ask as for a file
-      // that cannot be opened.
-      DeleteFileA(target);
-    }
-    if (!AskAbortRetryIgnore(target)) return;
-    if (fits) {
-      DeleteFileA(target);
-      file = CreateTarget(target);
-    }
+    if (fits && WriteTarget(target, bytes, length) == 0) break;
+    if (!AskAbortRetryIgnore(target)) break;
   }
+  GlobalFree(bytes);
 }
 
 int PlaceFiles(HWND window, const char* install_dir) {

@@ -1,5 +1,5 @@
-// Places every packaged file at its target path: directories first, then
-// the file inflated in one call and written in one write.
+// Places every packaged file at its target path: the file inflated in one
+// call, then its directories, then a new file written in one write.
 #ifndef QUIB_STUB_FILE_PLACEMENT_H_
 #define QUIB_STUB_FILE_PLACEMENT_H_
 
@@ -24,18 +24,20 @@ const size_t kTargetPathSize = 1024;
 // damaged stream.
 int PlaceFiles(HWND window, const char* install_dir);
 
-// Writes `entry` at `target`, creating its directories first. When the file
-// cannot be opened or not be written in full, asks to abort (the process
-// ends), retry or ignore (the file is left out).
+// Writes `entry` at `target`, in place of any file there, creating its
+// directories first. The entry is inflated before the target is touched.
+// When the file cannot be created or not be written in full, asks to abort
+// (the process ends), retry (directories and file again) or ignore (the
+// file is left out).
 void PlaceFile(const PackageEntry* entry, const char* target);
 
-// Inflates `compressed_size` bytes at `data` into a buffer of
-// `uncompressed_size` bytes and writes the inflated bytes to `file` in one
-// write. Returns 0 when all of them were written, 1 when the write failed
-// or came short. Ends the process with a message when the buffer cannot be
-// allocated or the stream does not inflate.
-int InflateToFile(const unsigned char* data, uint32_t compressed_size, uint32_t uncompressed_size,
-                  HANDLE file);
+// Inflates `compressed_size` bytes at `data` into a new GlobalAlloc block
+// of `uncompressed_size` bytes (at least one) and returns it, with the
+// count of inflated bytes in `*length`; the caller frees it. Ends the
+// process with a message when the block cannot be allocated or the stream
+// does not inflate.
+unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
+                           uint32_t uncompressed_size, uint32_t* length);
 
 // Creates the directory `path` and each missing parent, outermost first.
 // Never creates a drive root, nor the server or share of a network path.

@@ -64,7 +64,27 @@ TEST_F(InstallTest, AnExistingFileIsReplaced) {
   EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "new");
 }
 
-TEST_F(InstallTest, DamagedStreamInTheThirdOfFiveEndsTheRun) {
+// What is wrong with the third of five files, and whether its target holds
+// a file already.
+enum Damage { kBrokenStream, kUnallocatableSize };
+
+struct DamageCase {
+  const char* what;
+  Damage damage;
+  bool target_exists;
+  const char* message;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DamagedFileTest : public InstallTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// The run ends at the third file, and its target is left as it was: an
+// existing file keeps its bytes, and a new one is never made.
+TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
+  const DamageCase& c = GetParam();
   PackageSpec spec;
   spec.name = "Five Files";
   for (int i = 1; i <= 5; ++i) {
@@ -76,28 +96,48 @@ TEST_F(InstallTest, DamagedStreamInTheThirdOfFiveEndsTheRun) {
   size_t record = quib_test::FirstRecordOffset(package);
   record = quib_test::NextRecordOffset(package, record);
   record = quib_test::NextRecordOffset(package, record);
-  // Bytes in the middle of the third stream.
-  const size_t stream = record + 4 + quib_test::U32At(package, record) + 8;
-  for (size_t i = 100; i < 140; ++i) package[stream + i] = (char)~package[stream + i];
+  const size_t sizes = record + 4 + quib_test::U32At(package, record);
+  if (c.damage == kBrokenStream) {
+    // Bytes in the middle of the third stream.
+    for (size_t i = 100; i < 140; ++i) package[sizes + 8 + i] = (char)~package[sizes + 8 + i];
+  } else {
+    // More than a 32-bit process can allocate in one block.
+    quib_test::PutU32(&package, sizes + 4, 0xFFFFFFF0u);
+  }
   const std::string path = dir_ + "\\damaged.exe";
   quib_test::WriteFile(path, package);
+  const std::string old_bytes = "the third file as it was before the run";
+  if (c.target_exists) {
+    ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+    quib_test::WriteFile(inst_ + "\\f3.bin", old_bytes);
+  }
 
   std::vector<Box> boxes;
   const int rc = quib_test::RunAnswering(
       quib_test::RunnerCommand(path, inst_), "", [](const Box&) { return IDOK; }, &boxes);
   EXPECT_EQ(rc, 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Installer Corrupted.");
+  EXPECT_EQ(boxes[0].text, c.message);
   EXPECT_EQ(boxes[0].caption, "Five Files");
   EXPECT_TRUE(boxes[0].has_ok);
   EXPECT_FALSE(boxes[0].has_retry);
   EXPECT_EQ(ReadFile(inst_ + "\\f1.bin"), quib_test::NoiseBytes(4000, 1));
   EXPECT_EQ(ReadFile(inst_ + "\\f2.bin"), quib_test::NoiseBytes(4000, 2));
-  EXPECT_EQ(ReadFile(inst_ + "\\f3.bin"), "");  // created, then left empty
+  EXPECT_EQ(ReadFile(inst_ + "\\f3.bin"), c.target_exists ? old_bytes : kMissing);
   EXPECT_EQ(ReadFile(inst_ + "\\f4.bin"), kMissing);
   EXPECT_EQ(ReadFile(inst_ + "\\f5.bin"), kMissing);
   EXPECT_FALSE(quib_test::ReadRecord(records_, "after", 3000).found);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedFileTest,
+    ::testing::Values(
+        DamageCase{"BrokenStreamOverAnExistingFile", kBrokenStream, true, "Installer Corrupted."},
+        DamageCase{"BrokenStreamForANewFile", kBrokenStream, false, "Installer Corrupted."},
+        DamageCase{"NoMemoryOverAnExistingFile", kUnallocatableSize, true,
+                   "Error allocating memory."},
+        DamageCase{"NoMemoryForANewFile", kUnallocatableSize, false, "Error allocating memory."}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.what; });
 
 // What makes the second of three files fail, and how the run answers.
 enum Cause { kHeldOpen, kShortWrite };
@@ -206,6 +246,38 @@ INSTANTIATE_TEST_SUITE_P(
             "ShortWriteRetriedFailsAgain", kShortWrite, {IDRETRY, IDIGNORE}, false, false, false},
         AnswerCase{"ShortWriteAborted", kShortWrite, {IDABORT}, false, false, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.what; });
+
+// A file where a directory of the package belongs keeps the first file in
+// it from being placed. Once the user has taken it away, the directory is
+// made for whatever comes next: the retried file, or after Ignore the next
+// file in that directory.
+class BlockedDirectoryTest : public InstallTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BlockedDirectoryTest, IsMadeOnceTheWayIsClear) {
+  const int answer = GetParam();
+  PackageSpec spec;
+  spec.files = {{"sub\\a.txt", "a"}, {"sub\\b.txt", "b"}};
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string blocker = inst_ + "\\sub";
+  quib_test::WriteFile(blocker, "in the way");
+  EXPECT_EQ(Install(spec,
+                    [&](const Box& box) {
+                      if (box.caption != "Error Installing") return IDOK;
+                      // A second question means the way is still blocked.
+                      if (!DeleteFileA(blocker.c_str())) return IDABORT;
+                      return answer;
+                    }),
+            quib_test::kRunnerReturned);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, CannotWrite(inst_ + "\\sub\\a.txt"));
+  EXPECT_EQ(ReadFile(inst_ + "\\sub\\a.txt"), answer == IDRETRY ? "a" : kMissing);
+  EXPECT_EQ(ReadFile(inst_ + "\\sub\\b.txt"), "b");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BlockedDirectoryTest, ::testing::Values(IDRETRY, IDIGNORE),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == IDRETRY ? "Retry" : "Ignore";
+                         });
 
 TEST_F(InstallTest, TargetPathTooLongForTheDirectoryBuffersIsNotWritten) {
   // 259 characters stored; more than 259 once $INSTDIR is expanded.

@@ -120,21 +120,30 @@ TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTar
 namespace quib {
 namespace {
 
-// A file placed over one that is there already, also a hidden one, which
-// cannot be replaced as it is, and into a directory that an earlier file
-// of the run has just made.
-TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
-  const std::string base = quib_test::MakeTempDir();
-  const std::string content = "new bytes";
+// An entry of the package for `content`, whose zlib stream is kept in
+// `stream`.
+PackageEntry EntryOf(const std::string& content, std::string* stream) {
   uLongf n = compressBound((uLong)content.size());
-  std::string stream(n, '\0');
-  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&stream[0]), &n,
+  stream->assign(n, '\0');
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(&(*stream)[0]), &n,
                      reinterpret_cast<const Bytef*>(content.data()), (uLong)content.size()),
             Z_OK);
   PackageEntry entry = {};
-  entry.compressed_data = reinterpret_cast<unsigned char*>(&stream[0]);
+  entry.compressed_data = reinterpret_cast<unsigned char*>(&(*stream)[0]);
   entry.compressed_size = (uint32_t)n;
   entry.uncompressed_size = (uint32_t)content.size();
+  return entry;
+}
+
+// A file placed over one that is there already, also a hidden one, which
+// cannot be replaced as it is, and into a directory that an earlier file
+// of the run has just made. Each target is a new file: none keeps the
+// attributes of the file it replaced.
+TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
+  const std::string base = quib_test::MakeTempDir();
+  const std::string content = "new bytes";
+  std::string stream;
+  const PackageEntry entry = EntryOf(content, &stream);
 
   const std::string plain = base + "\\plain.txt", hidden = base + "\\hidden.txt";
   quib_test::WriteFile(plain, "old and longer bytes");
@@ -145,7 +154,25 @@ TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
   for (const std::string& target : targets) {
     PlaceFile(&entry, target.c_str());
     EXPECT_EQ(quib_test::ReadFile(target), content) << target;
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << target;
   }
+}
+
+// A target that is a second name of a file elsewhere, as a hard link makes
+// it: the target gets a file of its own, and the file elsewhere keeps its
+// bytes.
+TEST(PlaceFileTest, ALinkedTargetGetsAFileOfItsOwn) {
+  const std::string base = quib_test::MakeTempDir();
+  const std::string elsewhere = base + "\\elsewhere.txt", inst = base + "\\inst";
+  const std::string target = inst + "\\linked.txt";
+  ASSERT_TRUE(CreateDirectoryA(inst.c_str(), nullptr));
+  quib_test::WriteFile(elsewhere, "the other file's bytes");
+  ASSERT_TRUE(CreateHardLinkA(target.c_str(), elsewhere.c_str(), nullptr));
+  std::string stream;
+  const PackageEntry entry = EntryOf("new bytes", &stream);
+  PlaceFile(&entry, target.c_str());
+  EXPECT_EQ(quib_test::ReadFile(target), "new bytes");
+  EXPECT_EQ(quib_test::ReadFile(elsewhere), "the other file's bytes");
 }
 
 }  // namespace
