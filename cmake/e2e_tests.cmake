@@ -1,5 +1,6 @@
 # The native build's end-to-end tests: both makers run on the same scripts,
-# writes onto a full file system, and the stub image step.
+# writes onto a full file system, the stub image step, and two builds of
+# the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
@@ -35,3 +36,10 @@ add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
     -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
     -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
+
+# Two builds of the programs from copies of the source in two folders give
+# the same bytes.
+add_test(NAME build.reproducible
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/reproducible_build.sh ${CMAKE_SOURCE_DIR}
+    ${CMAKE_BINARY_DIR}/reproducible 4)
+set_tests_properties(build.reproducible PROPERTIES PROCESSORS 4)

@@ -36,6 +36,9 @@ add_executable(smidquib maker/smidquib_main.cpp)
 target_link_libraries(smidquib PRIVATE quib_maker)
 set_target_properties(smidquib PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
 
+if(QUIB_PRODUCTS_ONLY)
+  return()
+endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   maker/file_table_test.cpp

@@ -14,12 +14,17 @@ ExternalProject_Add(win32
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
     -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
+    -DQUIB_PRODUCTS_ONLY=${QUIB_PRODUCTS_ONLY}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${STUB_IMAGE_SOURCE})
 # Its tests join this build's ctest run. The file exists once the sub-build
 # has been configured, that is after the first build.
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${WIN32_BUILD_DIR}/CTestTestfile.cmake)
+
+if(QUIB_PRODUCTS_ONLY)
+  return()
+endif()
 
 # The fuzz build, with clang (cmake/fuzz.cmake). Each target runs here for
 # a short, bounded time from its seed corpus in fuzz/corpus;

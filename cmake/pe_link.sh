@@ -1,0 +1,10 @@
+#!/bin/sh
+# Linker launcher of the Windows build: runs the link command it is given so
+# that the PE header's time stamp is SOURCE_DATE_EPOCH when the environment
+# sets it and zero otherwise; by default ld writes the time of the link, and
+# the checksum that it computes over the file changes with it.
+#   pe_link.sh COMPILER ARGS...
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  exec "$@"
+fi
+exec "$@" -Wl,--no-insert-timestamp
