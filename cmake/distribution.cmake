@@ -1,5 +1,66 @@
-# What package authors get: a QUIBfile signed after it was made, by the
-# recipe in docs/build-and-sign.sh, still installs.
+# What package authors install. `cmake --install` puts the Linux maker into
+# bin/ and the documentation with the demo example into share/doc/smidquib/;
+# CPack makes the same into a Debian package, and a zip of the Windows maker
+# with the same documentation. tools/package.sh makes both into
+# build/packages/, reproducibly: every date in them is SOURCE_DATE_EPOCH.
+include(GNUInstallDirs)
+
+set(QUIB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/smidquib)
+
+# Installs the documentation for package authors and the demo package's
+# sources under `destination`, as part of `component`; further arguments
+# are passed to every install() (EXCLUDE_FROM_ALL).
+function(quib_install_docs component destination)
+  install(FILES README.md DESTINATION ${destination} COMPONENT ${component} ${ARGN})
+  install(FILES docs/quibscript.md docs/windows.md docs/ci.md docs/build-and-sign.sh
+      docs/install-dialog.png
+    DESTINATION ${destination}/docs COMPONENT ${component} ${ARGN})
+  install(FILES examples/demo.qsc DESTINATION ${destination}/examples
+    COMPONENT ${component} ${ARGN})
+  install(DIRECTORY examples/demo DESTINATION ${destination}/examples
+    COMPONENT ${component} ${ARGN})
+endfunction()
+
+# The Linux maker: what `cmake --install` and the Debian package install.
+install(TARGETS smidquib RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linux)
+quib_install_docs(linux ${QUIB_DOC_DIR})
+install(FILES packaging/copyright DESTINATION ${QUIB_DOC_DIR} COMPONENT linux)
+
+# The Windows maker, for the zip only: at the top of the archive, beside the
+# documentation.
+install(PROGRAMS ${QUIB_BIN_DIR}/smidquib.exe DESTINATION . COMPONENT windows EXCLUDE_FROM_ALL)
+quib_install_docs(windows . EXCLUDE_FROM_ALL)
+install(FILES packaging/copyright DESTINATION . RENAME copyright.txt
+  COMPONENT windows EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME smidquib)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the QUIB developers")
+set(CPACK_PACKAGE_CONTACT "QUIB developers <quib@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maker of self-installing packages for 32-bit Windows")
+set(CPACK_PACKAGE_DESCRIPTION [[
+smidquib reads a QUIBscript, a small script that names the files of a
+package, and writes a QUIBfile: a 32-bit Windows program that installs
+those files, above all into the directory of the host application Harbek.
+It writes the same QUIBfile as the Windows maker smidquib.exe, so that
+installers can be built in a Linux pipeline.]])
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_GENERATOR DEB ZIP)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The zip's own contents and name: packaging/zip.cmake, read by cpack for
+# each generator.
+set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/zip_in_order.cmake)
+include(CPack)
+
+# A QUIBfile signed after it was made, by the recipe in
+# docs/build-and-sign.sh, still installs.
 add_test(NAME dist.signed_quibfile_installs
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signed_install_test.sh ${CMAKE_SOURCE_DIR}
     $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)

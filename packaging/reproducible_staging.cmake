@@ -1,0 +1,29 @@
+# Run by cpack between its install into the staging directory and the
+# packing. Adds the Debian changelog and lintian's overrides, and gives every staged file and
+# directory the time SOURCE_DATE_EPOCH and plain permissions, so that two
+# builds of the same sources pack the same bytes.
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")
+endif()
+set(epoch $ENV{SOURCE_DATE_EPOCH})
+set(staging ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  # A package without a Debian revision is a native package, whose
+  # changelog is changelog.gz, compressed without a name or a time.
+  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(doc_dir ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/${CPACK_PACKAGE_NAME})
+  file(WRITE ${doc_dir}/changelog
+    "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
+    "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
+    " -- ${CPACK_PACKAGE_CONTACT}  ${date}\n")
+  execute_process(COMMAND gzip -9nf ${doc_dir}/changelog COMMAND_ERROR_IS_FATAL ANY)
+  set(overrides_dir ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides)
+  file(MAKE_DIRECTORY ${overrides_dir})
+  file(COPY_FILE ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides
+    ${overrides_dir}/${CPACK_PACKAGE_NAME})
+endif()
+
+execute_process(COMMAND chmod -R u+rwX,go+rX,go-w ${staging} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND find ${staging} -exec touch -h -d @${epoch} {} +
+  COMMAND_ERROR_IS_FATAL ANY)
