@@ -1,11 +1,12 @@
 # Run by cpack between its install into the staging directory and the
-# packing. Adds the Debian changelog and lintian's overrides, and gives every staged file and
-# directory the time SOURCE_DATE_EPOCH and plain permissions, so that two
-# builds of the same sources pack the same bytes.
+# packing. Adds the Debian changelog and lintian's overrides, and gives
+# every staged file plain permissions whatever the builder's umask, so that
+# two builds of the same sources pack the same bytes. The dates need no
+# help: CPack's Debian writer and `cmake -E tar` (zip_in_order.cmake) date
+# every entry SOURCE_DATE_EPOCH.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")
 endif()
-set(epoch $ENV{SOURCE_DATE_EPOCH})
 set(staging ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
 
 if(CPACK_GENERATOR STREQUAL "DEB")
@@ -25,5 +26,3 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 execute_process(COMMAND chmod -R u+rwX,go+rX,go-w ${staging} COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND find ${staging} -exec touch -h -d @${epoch} {} +
-  COMMAND_ERROR_IS_FATAL ANY)

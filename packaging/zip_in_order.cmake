@@ -1,8 +1,8 @@
 # Run by cpack after it has packed. CPack's archive writer takes the staged
 # files in the order the file system lists them, which differs between
 # machines; so the zip is written again from the same staged files, sorted
-# by name. Their times and permissions are already those of
-# reproducible_staging.cmake.
+# by name, their permissions those of reproducible_staging.cmake; `cmake -E
+# tar` dates each entry SOURCE_DATE_EPOCH.
 if(NOT CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()

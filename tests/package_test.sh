@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The packages that packaging/pack.sh makes of this build: the Debian
+# package's maker, and the zip's smidquib.exe under Wine, each run on the
+# demo example that its package carries, write the same QUIBfile as
+# build/bin/smidquib; both carry the CMake project version in their names
+# and the .deb in its metadata; lintian finds no error in the .deb; and
+# packing again, later and elsewhere, gives the same bytes, dated
+# SOURCE_DATE_EPOCH.
+#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN
+set -euo pipefail
+source_dir=$1 build_dir=$2 maker=$3 wine_run=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/quib-packages.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+version=$(sed -n 's/^project(quib VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+deb_name=smidquib_${version}_amd64.deb
+zip_name=smidquib-${version}-win32.zip
+
+# 2026-01-01 00:00:00 UTC, which no file of the build has.
+export SOURCE_DATE_EPOCH=1767225600
+bash "$source_dir/packaging/pack.sh" "$build_dir" "$work/first" >/dev/null
+deb=$work/first/$deb_name
+zip=$work/first/$zip_name
+[ -f "$deb" ] || fail "no $deb_name: $(ls "$work/first")"
+[ -f "$zip" ] || fail "no $zip_name: $(ls "$work/first")"
+echo "packages: $deb_name $(stat -c %s "$deb") bytes, $zip_name $(stat -c %s "$zip") bytes"
+
+[ "$(dpkg-deb -f "$deb" Package)" = smidquib ] || fail "the .deb is not named smidquib"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb's Version is not $version"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+# What build/bin/smidquib makes of the demo example in the sources.
+cp -r "$source_dir/examples" "$work/reference"
+rm -f "$work/reference/"*.exe
+(cd "$work/reference" && "$maker" demo.qsc >/dev/null) ||
+  fail "the build's maker refused the demo"
+reference=$work/reference/demo.exe
+
+# The Debian package: unpacked, its maker run on its own copy of the demo.
+dpkg-deb -x "$deb" "$work/deb"
+doc=$work/deb/usr/share/doc/smidquib
+diff -r "$work/reference/demo" "$doc/examples/demo" || fail "the .deb's demo differs"
+cmp "$work/reference/demo.qsc" "$doc/examples/demo.qsc" || fail "the .deb's demo.qsc differs"
+for f in README.md copyright docs/windows.md docs/quibscript.md docs/ci.md docs/build-and-sign.sh; do
+  [ -f "$doc/$f" ] || fail "the .deb lacks share/doc/smidquib/$f"
+done
+(cd "$doc/examples" && "$work/deb/usr/bin/smidquib" demo.qsc >"$work/deb.out") ||
+  { cat "$work/deb.out" >&2; fail "the .deb's maker failed on the demo"; }
+cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote another QUIBfile"
+
+# The zip: unpacked, its smidquib.exe run under Wine on its own demo.
+unzip -q "$zip" -d "$work/zip"
+top=$work/zip/smidquib-$version-win32
+[ -f "$top/smidquib.exe" ] || fail "the zip lacks smidquib-$version-win32/smidquib.exe"
+diff -r "$work/reference/demo" "$top/examples/demo" || fail "the zip's demo differs"
+for f in README.md copyright.txt docs/windows.md docs/quibscript.md docs/ci.md; do
+  [ -f "$top/$f" ] || fail "the zip lacks $f"
+done
+(cd "$top/examples" && "$wine_run" ../smidquib.exe demo.qsc </dev/null >"$work/zip.out" 2>&1) ||
+  { cat "$work/zip.out" >&2; fail "the zip's smidquib.exe failed on the demo"; }
+cmp "$reference" "$top/examples/demo.exe" || fail "the zip's smidquib.exe wrote another QUIBfile"
+
+# lintian: no errors (warnings are shown).
+lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || {
+  cat "$work/lintian.out" >&2
+  fail "lintian reports errors"
+}
+grep -v 'running with root privileges' "$work/lintian.out" || true
+
+# Every date in both packages is SOURCE_DATE_EPOCH.
+dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time --utc | awk '{print $4, $5}' | sort -u)
+[ "$dates" = "2026-01-01 00:00:00" ] || fail "the .deb's files are dated $dates"
+dates=$(TZ=UTC zipinfo -T "$zip" | awk '/^-/ {print $7}' | sort -u)
+[ "$dates" = "20260101.000000" ] || fail "the zip's files are dated $dates"
+
+# Packed again, later and into another directory: the same bytes.
+sleep 1
+bash "$source_dir/packaging/pack.sh" "$build_dir" "$work/second/elsewhere" >/dev/null
+cmp "$deb" "$work/second/elsewhere/$deb_name" || fail "the .deb differs when packed again"
+cmp "$zip" "$work/second/elsewhere/$zip_name" || fail "the zip differs when packed again"
