@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages="cmake g++ make googletest zlib1g-dev g++-mingw-w64-i686 libz-mingw-w64-dev
   wine wine32:i386 xvfb imagemagick python3 clang libclang-rt-14-dev
-  osslsigncode openssl"
+  osslsigncode openssl dpkg-dev lintian unzip"
 
 missing=""
 for p in $packages; do
