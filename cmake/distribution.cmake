@@ -6,6 +6,9 @@
 include(GNUInstallDirs)
 
 set(QUIB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/smidquib)
+# Installing and packing take the build as it is and build nothing: the
+# packages' test packs while other tests run the build's programs.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 # Installs the documentation for package authors and the demo package's
 # sources under `destination`, as part of `component`; further arguments
