@@ -5,6 +5,7 @@
 # (--runs N, --scale S).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh bench
 bash tools/build.sh
 wine_run="$PWD/build/win32/wine-run"
 trap '"$wine_run" --shutdown' EXIT

@@ -4,5 +4,6 @@
 # Windows maker (packaging/pack.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh package
 bash tools/build.sh
 bash packaging/pack.sh build build/packages

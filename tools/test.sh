@@ -4,6 +4,7 @@
 # starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh test
 bash tools/build.sh
 wine_run="$PWD/build/win32/wine-run"
 trap '"$wine_run" --shutdown' EXIT
