@@ -28,6 +28,7 @@ endfunction()
 install(TARGETS smidquib RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linux)
 quib_install_docs(linux ${QUIB_DOC_DIR})
 install(FILES packaging/copyright DESTINATION ${QUIB_DOC_DIR} COMPONENT linux)
+install(FILES packaging/smidquib.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT linux)
 
 # The Windows maker, for the zip only: at the top of the archive, beside the
 # documentation.

@@ -1,9 +1,9 @@
 # Run by cpack between its install into the staging directory and the
-# packing. Adds the Debian changelog and lintian's overrides, and gives
-# every staged file plain permissions whatever the builder's umask, so that
-# two builds of the same sources pack the same bytes. The dates need no
-# help: CPack's Debian writer and `cmake -E tar` (zip_in_order.cmake) date
-# every entry SOURCE_DATE_EPOCH.
+# packing. Adds the Debian changelog and lintian's overrides, compresses the
+# manual page, and gives every staged file plain permissions whatever the
+# builder's umask, so that two builds of the same sources pack the same
+# bytes. The dates need no help: CPack's Debian writer and `cmake -E tar`
+# (zip_in_order.cmake) date every entry SOURCE_DATE_EPOCH.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")
 endif()
@@ -18,7 +18,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
     "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
     " -- ${CPACK_PACKAGE_CONTACT}  ${date}\n")
-  execute_process(COMMAND gzip -9nf ${doc_dir}/changelog COMMAND_ERROR_IS_FATAL ANY)
+  # Debian keeps manual pages compressed the same way.
+  execute_process(COMMAND gzip -9nf ${doc_dir}/changelog
+    ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/man1/smidquib.1
+    COMMAND_ERROR_IS_FATAL ANY)
   set(overrides_dir ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides)
   file(MAKE_DIRECTORY ${overrides_dir})
   file(COPY_FILE ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides
