@@ -19,7 +19,11 @@ export SOURCE_DATE_EPOCH TZ=UTC
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
-cpack --config "$build_dir/CPackConfig.cmake" -B "$out_dir" >"$out_dir/cpack.log" 2>&1 ||
-  { cat "$out_dir/cpack.log" >&2; exit 1; }
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+cpack --config "$build_dir/CPackConfig.cmake" -B "$out_dir" >"$log" 2>&1 || {
+  cat "$log" >&2
+  exit 1
+}
 rm -rf "$out_dir/_CPack_Packages"
 ls "$out_dir"/*.deb "$out_dir"/*.zip
