@@ -6,7 +6,7 @@ if(WIN32)
   # zlib from the mingw-w64 package, linked by path so that no zlib1.dll is
   # needed.
   set(maker_zlib /usr/i686-w64-mingw32/lib/libz.a)
-  set(platform_test_sources tests/test_platform_win32.cpp)
+  set(platform_test_sources maker/platform_win32_test.cpp tests/test_platform_win32.cpp)
   set(test_main tests/gtest_main_win32.cpp)
   set(test_prefix win32.)
 else()
@@ -28,7 +28,9 @@ endif()
 add_library(quib_maker STATIC
   maker/driver.cpp
   maker/file_table.cpp
+  maker/name_rules.cpp
   maker/script_reader.cpp
+  maker/search_list.cpp
   maker/platform_${platform}.cpp)
 target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib})
 
@@ -42,6 +44,7 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   maker/file_table_test.cpp
+  maker/name_rules_test.cpp
   maker/script_reader_test.cpp
   tests/test_util.cpp
   ${platform_test_sources}

@@ -33,14 +33,19 @@ FILE* OpenOutputFile(const char* path);
 struct FindData {
   char name[kPathFieldSize];  // the name as it is on disk, without directory
   int is_directory;
+  // Neither a regular file nor a directory (a pipe, a socket, a device),
+  // which only the POSIX file systems hold.
+  int is_special;
 };
 
 // An open file search; opaque.
 struct FindHandle;
 
 // Starts a search for `pattern`, a name with the wildcards * and ?, behind
-// an optional directory. Fills `data` with the first entry and returns the
-// search, or returns null when nothing matches.
+// an optional directory, as FindFirstFileA reads it (name_rules.h). Fills
+// `data` with the first entry and returns the search, or returns null when
+// nothing matches. Every search hands out its entries sorted by
+// CompareFoundNames, whatever order the file system keeps.
 FindHandle* FindFirst(const char* pattern, FindData* data);
 
 // Fills `data` with the search's next entry. Returns 1, or 0 when there is

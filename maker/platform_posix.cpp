@@ -1,17 +1,24 @@
 // POSIX stand-ins for the C library's Windows behaviour and for the Win32
 // file search. A script written for Windows names paths with backslashes and
-// without regard to letter case; both are mapped onto the real file system
-// here, and searches return their entries in one sorted order so that the
-// same inputs always give the same QUIBfile.
+// without regard to letter case, and Windows resolves every name by its own
+// rules before the file system sees it (name_rules.h); all of that is
+// mapped onto the real file system here. Searches return their entries in
+// one sorted order, and pass over what Windows could not hold (pipes,
+// sockets, devices), so that the same inputs give the same QUIBfile.
 #include "maker/platform.h"
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "format/text_field.h"
+#include "maker/name_rules.h"
+#include "maker/search_list.h"
 
 namespace quib {
 
@@ -26,35 +33,14 @@ static bool SameIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Order of search results: by name with the letters folded to upper case,
-// then by the exact bytes for names that differ only in case.
-static int CompareNames(const char* a, const char* b) {
-  for (const char *p = a, *q = b;; ++p, ++q) {
-    const unsigned char x = (unsigned char)FoldCase(*p), y = (unsigned char)FoldCase(*q);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) break;
-  }
-  return strcmp(a, b);
-}
-
-static bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 static bool IsDirectory(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Appends `text` to the path in `out` (length *len, capacity cap). Returns
-// false, leaving `out` as it was, when it does not fit.
-static bool Append(char* out, size_t* len, size_t cap, const char* text, size_t n) {
-  if (*len + n + 1 > cap) return false;
-  memcpy(out + *len, text, n);
-  *len += n;
-  out[*len] = 0;
-  return true;
-}
+// Room for a mapped path: Windows's names are short, this file system's
+// directories around them need not be.
+static const size_t kMappedPathSize = 4096;
 
 // Finds the entry of directory `dir` whose name equals `name` apart from
 // letter case, and copies its on-disk name to `found`. When several do, the
@@ -66,7 +52,7 @@ static bool FindNameIgnoringCase(const char* dir, const char* name, char* found,
   while (struct dirent* e = readdir(d)) {
     if (!SameIgnoringCase(e->d_name, name)) continue;
     if (strlen(e->d_name) >= cap) continue;
-    if (!any || CompareNames(e->d_name, found) < 0) {
+    if (!any || CompareFoundNames(e->d_name, found) < 0) {
       strcpy(found, e->d_name);
       any = true;
     }
@@ -75,67 +61,108 @@ static bool FindNameIgnoringCase(const char* dir, const char* name, char* found,
   return any;
 }
 
-// Turns a Windows-style path into a path of this file system: both slashes
-// separate directories, and each part that does not exist as written is
-// matched without regard to case. Returns false when the result would not
-// fit in `cap` bytes.
-static bool MapPath(const char* win, char* out, size_t cap) {
+// Maps a path from NormalizeWindowsPath onto this file system: each
+// component that does not exist as written is matched without regard to
+// case. Returns false when the result would not fit in `cap` bytes.
+static bool MapComponents(const char* normalized, char* out, size_t cap) {
   size_t len = 0;
   out[0] = 0;
-  const char* p = win;
-  if (IsSeparator(*p)) {
-    if (!Append(out, &len, cap, "/", 1)) return false;
-    while (IsSeparator(*p)) ++p;
-  }
-  while (*p != 0) {
-    const char* end = p;
-    while (*end != 0 && !IsSeparator(*end)) ++end;
-    char part[kPathFieldSize * 4];
+  for (const char* p = normalized; *p != 0;) {
+    const char* end = strchr(p, '/');
+    if (end == nullptr) end = p + strlen(p);
+    char part[NAME_MAX + 1];
     const size_t n = (size_t)(end - p);
-    if (n >= sizeof(part)) return false;
+    if (n >= sizeof(part) || len + n + 2 > cap) return false;
     memcpy(part, p, n);
     part[n] = 0;
-
     const size_t dir_len = len;
-    if (!Append(out, &len, cap, part, n)) return false;
+    memcpy(out + len, part, n + 1);
+    len += n;
     struct stat info;
-    char on_disk[sizeof(part)];
-    if (lstat(out, &info) != 0 && strcmp(part, ".") != 0 && strcmp(part, "..") != 0) {
+    char on_disk[NAME_MAX + 1];
+    if (n > 0 && lstat(out, &info) != 0) {
       out[dir_len] = 0;
-      const bool found = FindNameIgnoringCase(out, part, on_disk, sizeof(on_disk));
-      len = dir_len;
-      if (!Append(out, &len, cap, found ? on_disk : part, strlen(found ? on_disk : part))) {
-        return false;
-      }
+      const char* name = FindNameIgnoringCase(out, part, on_disk, sizeof(on_disk)) ? on_disk : part;
+      const size_t m = strlen(name);
+      if (dir_len + m + 2 > cap) return false;
+      memcpy(out + dir_len, name, m + 1);
+      len = dir_len + m;
+    }
+    if (*end == '/') {
+      out[len++] = '/';
+      out[len] = 0;
+      ++end;
     }
     p = end;
-    if (*p != 0) {
-      while (IsSeparator(*p)) ++p;
-      if (!Append(out, &len, cap, "/", 1)) return false;
-    }
   }
   return true;
 }
 
-// Opens `win_path` with `mode`, refusing directories as the Windows C library
-// does (with EACCES).
-static FILE* OpenMapped(const char* win_path, const char* mode) {
-  char path[4096];
-  if (!MapPath(win_path, path, sizeof(path))) {
-    errno = ENAMETOOLONG;
+// Resolves the Windows-style name `win` to a path of this file system in
+// `out`. Returns 0, or the errno value that Windows's C library gives for
+// the name.
+static int MapPath(const char* win, char* out, size_t cap) {
+  char normalized[kMappedPathSize];
+  const int result = NormalizeWindowsPath(win, kNameForOpen, normalized, sizeof(normalized));
+  if (result == kPathTooLong) return ENAMETOOLONG;
+  if (result == kPathNamesNothing) return ENOENT;
+  for (const char* p = normalized; *p != 0; ++p) {
+    if (IsForbiddenInName(*p)) return EINVAL;
+  }
+  return MapComponents(normalized, out, cap) ? 0 : ENAMETOOLONG;
+}
+
+// Opens `win_path` for reading or for writing, as the Windows C library
+// does: a directory is refused with EACCES. So is, with EINVAL, anything
+// else that is not a regular file, as no Windows volume holds it; only a
+// device (such as /dev/null) may take a QUIBfile. The file is opened
+// without waiting, so that a pipe with nobody at its other end cannot hold
+// the maker up.
+static FILE* OpenMapped(const char* win_path, bool for_writing) {
+  char path[kMappedPathSize];
+  const int error = MapPath(win_path, path, sizeof(path));
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  struct stat info;
+  const size_t n = strlen(path);
+  if (path[n - 1] == '/') {
+    // A name with a separator at its end names a directory, or nothing.
+    if (n > 1) path[n - 1] = 0;
+    errno = stat(path, &info) != 0 ? ENOENT : S_ISDIR(info.st_mode) ? EACCES : EINVAL;
     return nullptr;
   }
   if (IsDirectory(path)) {
     errno = EACCES;
     return nullptr;
   }
-  FILE* f = fopen(path, mode);
-  if (f == nullptr && errno == EISDIR) errno = EACCES;
+  const int flags = for_writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EISDIR) errno = EACCES;
+    if (errno == ENXIO) errno = EINVAL;  // a pipe that nobody reads
+    return nullptr;
+  }
+  const bool accepted =
+      fstat(fd, &info) == 0 &&
+      (S_ISREG(info.st_mode) || (for_writing && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))));
+  if (!accepted || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, for_writing ? "wb" : "rb");
+  if (f == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
   return f;
 }
 
 FILE* OpenScript(const char* name) {
-  return OpenMapped(name, "rb");
+  return OpenMapped(name, false);
 }
 
 char* ReadScriptLine(char* buf, int cap, FILE* script) {
@@ -168,119 +195,76 @@ char* ReadScriptLine(char* buf, int cap, FILE* script) {
 }
 
 FILE* OpenInputFile(const char* path) {
-  return OpenMapped(path, "rb");
+  return OpenMapped(path, false);
 }
 
 FILE* OpenOutputFile(const char* path) {
-  return OpenMapped(path, "wb");
+  return OpenMapped(path, true);
 }
 
-struct FindHandle {
-  FindData* items;
-  int count;
-  int next;
-};
-
-// Matches `name` against `mask` with * (any run) and ? (one character),
-// letters compared without regard to case.
-static bool MatchMask(const char* mask, const char* name) {
-  const char* star = nullptr;
-  const char* resume = nullptr;
-  while (*name != 0) {
-    if (*mask == '*') {
-      star = mask++;
-      resume = name;
-    } else if (*mask == '?' || (*mask != 0 && FoldCase(*mask) == FoldCase(*name))) {
-      ++mask;
-      ++name;
-    } else if (star != nullptr) {
-      mask = star + 1;
-      name = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*mask == '*') ++mask;
-  return *mask == 0;
-}
-
-static int CompareFound(const void* a, const void* b) {
-  return CompareNames(static_cast<const FindData*>(a)->name, static_cast<const FindData*>(b)->name);
+// Copies the normalized search `normalized` up to its last component into
+// `dir` (empty for the current directory) and returns that component.
+static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
+  const char* slash = strrchr(normalized, '/');
+  const size_t n = slash == nullptr ? 0 : (size_t)(slash - normalized) + 1;
+  if (n >= cap) return nullptr;
+  memcpy(dir, normalized, n);
+  dir[n] = 0;
+  return normalized + n;
 }
 
 FindHandle* FindFirst(const char* pattern, FindData* data) {
-  const char* mask = pattern;
-  for (const char* p = pattern; *p != 0; ++p) {
-    if (IsSeparator(*p)) mask = p + 1;
+  char normalized[kMappedPathSize];
+  if (NormalizeWindowsPath(pattern, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
+    return nullptr;
   }
-  if (*mask == 0) return nullptr;
-  char dir_part[4096];
-  const size_t dir_len = (size_t)(mask - pattern);
-  if (dir_len >= sizeof(dir_part)) return nullptr;
-  memcpy(dir_part, pattern, dir_len);
-  dir_part[dir_len] = 0;
-
-  // As Win32 does: "*.*" means every name, and dots at the end of a mask are
-  // dropped ("*." means "*", "a." means "a").
-  char mask_copy[kPathFieldSize * 4];
-  if (strcmp(mask, "*.*") == 0) mask = "*";
-  size_t mask_len = strlen(mask);
-  if (mask_len >= sizeof(mask_copy)) return nullptr;
-  memcpy(mask_copy, mask, mask_len + 1);
-  while (mask_len > 1 && mask_copy[mask_len - 1] == '.') mask_copy[--mask_len] = 0;
-  mask = mask_copy;
-  char dir[4096];
-  if (dir_len == 0) {
+  char dir_part[kMappedPathSize];
+  const char* mask = SplitMask(normalized, dir_part, sizeof(dir_part));
+  // A search needs a name to look for. Wildcards may stand in it, but no
+  // other character that Windows forbids, and none in the directories.
+  if (mask == nullptr || *mask == 0) return nullptr;
+  for (const char* p = normalized; p < mask; ++p) {
+    if (IsForbiddenInName(*p)) return nullptr;
+  }
+  for (const char* p = mask; *p != 0; ++p) {
+    if (IsForbiddenInName(*p) && !IsWildcard(*p)) return nullptr;
+  }
+  char expression[kMappedPathSize];
+  if (!PrepareSearchExpression(mask, expression, sizeof(expression))) return nullptr;
+  char dir[kMappedPathSize];
+  if (dir_part[0] == 0) {
     strcpy(dir, ".");
-  } else if (!MapPath(dir_part, dir, sizeof(dir))) {
+  } else if (!MapComponents(dir_part, dir, sizeof(dir))) {
     return nullptr;
   }
 
   DIR* d = opendir(dir);
   if (d == nullptr) return nullptr;
-  FindHandle* search = static_cast<FindHandle*>(calloc(1, sizeof(FindHandle)));
-  int capacity = 0;
+  FindHandle* search = NewSearchList();
   while (search != nullptr) {
     struct dirent* e = readdir(d);
     if (e == nullptr) break;
-    if (!MatchMask(mask, e->d_name) || strlen(e->d_name) >= sizeof(data->name)) continue;
-    if (search->count == capacity) {
-      capacity = capacity == 0 ? 16 : capacity * 2;
-      void* grown = realloc(search->items, (size_t)capacity * sizeof(FindData));
-      if (grown == nullptr) {
-        free(search->items);
-        free(search);
-        search = nullptr;
-        break;
-      }
-      search->items = static_cast<FindData*>(grown);
+    if (strlen(e->d_name) >= sizeof(data->name) || !MatchesExpression(expression, e->d_name)) {
+      continue;
     }
-    FindData* item = &search->items[search->count++];
-    SetField(item->name, sizeof(item->name), e->d_name);
-    char full[8192];
+    FindData item;
+    SetField(item.name, sizeof(item.name), e->d_name);
+    char full[kMappedPathSize + NAME_MAX + 2];
     snprintf(full, sizeof(full), "%s/%s", dir, e->d_name);
-    item->is_directory = IsDirectory(full);
+    // What cannot be looked at (a link to nothing) counts as a file, so that
+    // opening it tells why it cannot be added.
+    struct stat info;
+    const bool known = stat(full, &info) == 0;
+    item.is_directory = known && S_ISDIR(info.st_mode);
+    item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+    if (!AppendFound(search, item)) {
+      FindDone(search);
+      search = nullptr;
+    }
   }
   closedir(d);
   if (search == nullptr) return nullptr;
-  if (search->count == 0) {
-    FindDone(search);
-    return nullptr;
-  }
-  qsort(search->items, (size_t)search->count, sizeof(FindData), CompareFound);
-  *data = search->items[search->next++];
-  return search;
-}
-
-int FindNext(FindHandle* search, FindData* data) {
-  if (search->next >= search->count) return 0;
-  *data = search->items[search->next++];
-  return 1;
-}
-
-void FindDone(FindHandle* search) {
-  free(search->items);
-  free(search);
+  return StartHandingOut(search, data);
 }
 
 }  // namespace quib

@@ -3,11 +3,15 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "maker/script_reader.h"
+#include "tests/find_all.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
@@ -15,22 +19,9 @@ namespace quib {
 namespace {
 
 namespace fs = std::filesystem;
+using quib_test::FindAll;
 
-class PlatformTest : public quib_test::InTempDirTest {
- protected:
-  // Every name a search for `pattern` finds, in order, directories with "/".
-  static std::string Find(const char* pattern) {
-    FindData data;
-    FindHandle* search = FindFirst(pattern, &data);
-    if (search == nullptr) return "<none>";
-    std::string names;
-    do {
-      names += std::string(data.name) + (data.is_directory ? "/" : "") + " ";
-    } while (FindNext(search, &data));
-    FindDone(search);
-    return names;
-  }
-};
+using PlatformTest = quib_test::InTempDirTest;
 
 TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
   fs::create_directories("Data/Sub");
@@ -44,9 +35,15 @@ TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
       {"data\\*", "./ ../ a a.TXT b B c.txt Sub/ Z _x "},
       {"DATA\\*.*", "./ ../ a a.TXT b B c.txt Sub/ Z _x "},
       {"Data\\*.txt", "a.TXT B c.txt "},
-      {"Data\\?", "./ a b Z "},
-      {"Data\\*.", "./ ../ a a.TXT b B c.txt Sub/ Z _x "},
+      {"Data\\?", "a b Z "},
+      {"Data\\*.", "a b Sub/ Z _x "},
       {"Data\\a.", "a "},
+      {"Data\\A* ", "a a.TXT "},
+      {"data.\\a", "a "},
+      {"Data\\none\\..\\b", "b "},
+      {"Data\\.", "Data/ "},
+      {"Data\\*|", "<none>"},
+      {"Da*a\\b", "<none>"},
       {"Data/s?B", "Sub/ "},
       {"data\\A.txt", "a.TXT "},
       {"Data\\nothing*", "<none>"},
@@ -55,7 +52,7 @@ TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
       {"data\\sub\\*", "./ ../ "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Find(c.pattern), c.found) << c.pattern;
+    EXPECT_EQ(FindAll(c.pattern), c.found) << c.pattern;
   }
 }
 
@@ -74,6 +71,103 @@ TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Dir/New.exe"));
+}
+
+TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
+  fs::create_directories("Dir");
+  quib_test::WriteFile("Dir/file.bin", "bytes");
+  for (const char* name :
+       {"dir\\FILE.bin ", "Dir\\file.bin. .", "dir.\\file.bin", "gone\\..\\Dir\\file.bin"}) {
+    FILE* f = OpenInputFile(name);
+    EXPECT_NE(f, nullptr) << name;
+    if (f != nullptr) fclose(f);
+  }
+  struct Case {
+    const char* name;
+    int error;
+  } refused[] = {
+      {"Dir\\fi*e.bin", EINVAL},   {"Dir\\file?bin", EINVAL},  {"Dir\\a|b", EINVAL},
+      {"Dir\\file.bin\\", EINVAL}, {"Dir \\file.bin", ENOENT}, {"...", ENOENT},
+      {"Dir\\", EACCES},
+  };
+  for (const Case& c : refused) {
+    errno = 0;
+    EXPECT_EQ(OpenInputFile(c.name), nullptr) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+  }
+  // A new QUIBfile takes its name without the trailing blanks and periods.
+  FILE* out = OpenOutputFile("dir\\Setup.exe . ");
+  ASSERT_NE(out, nullptr);
+  fclose(out);
+  EXPECT_TRUE(fs::exists("Dir/Setup.exe"));
+  EXPECT_FALSE(fs::exists("Dir/Setup.exe . "));
+}
+
+// Pipes, sockets and devices: no Windows volume holds them, and reading a
+// pipe may wait forever. Every step here would hang if a pipe were opened
+// the ordinary way, so a stuck test ends itself.
+class NotRegularFileTest : public quib_test::MakerTest {
+ protected:
+  void SetUp() override {
+    MakerTest::SetUp();
+    alarm(60);
+    fs::create_directories("d");
+    quib_test::WriteFile("d/a.txt", "a");
+    quib_test::WriteFile("d/z.txt", "z");
+    ASSERT_EQ(mkfifo("d/pipe.txt", 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", "d/null.txt"), 0);
+  }
+  void TearDown() override {
+    alarm(0);
+    MakerTest::TearDown();
+  }
+
+  // Reads `script` and returns what it printed, after the reader's heading.
+  std::string Read(const std::string& script, int* result) {
+    quib_test::WriteFile("s.qsc", script);
+    FILE* f = OpenScript("s.qsc");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return "";
+    testing::internal::CaptureStdout();
+    *result = ReadScript(f, &settings_, &table_);
+    fclose(f);
+    return testing::internal::GetCapturedStdout().substr(44);
+  }
+};
+
+TEST_F(NotRegularFileTest, ASearchPassesOverThemAndANameGivenDirectlyIsRefused) {
+  EXPECT_EQ(FindAll("d\\*"), "./ ../ a.txt null.txt| pipe.txt| z.txt ");
+  int result = -1;
+  std::string out = Read("AddFile d\\*.txt\n", &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(table_.count, 2);
+  EXPECT_EQ(out.find("pipe"), std::string::npos) << out;
+  EXPECT_STREQ(table_.entries[1].file_name, "z.txt");
+  // Found only a pipe: passed over as a directory is, which is no error.
+  EXPECT_EQ(Read("AddFile d\\pip?.txt\n", &result), "");
+  EXPECT_EQ(result, 0);
+  for (const char* name : {"d\\pipe.txt", "D\\NULL.TXT "}) {
+    EXPECT_EQ(Read(std::string("Name n\nAddFile ") + name + "\n", &result),
+              "Name set to: \"n\"\nAddFile failed on line 2 (not a regular file)\n")
+        << name;
+    EXPECT_EQ(result, 1);
+  }
+  EXPECT_EQ(table_.count, 2);
+}
+
+TEST_F(NotRegularFileTest, OpeningOneIsRefusedAtOnce) {
+  for (FILE* (*open)(const char*) : {OpenScript, OpenInputFile, OpenOutputFile}) {
+    errno = 0;
+    EXPECT_EQ(open("d\\pipe.txt"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+  }
+  EXPECT_EQ(OpenInputFile("d\\null.txt"), nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  // A device may take a QUIBfile, as the null device does on Windows.
+  FILE* out = OpenOutputFile("d\\null.txt");
+  ASSERT_NE(out, nullptr);
+  EXPECT_GE(fputs("gone", out), 0);
+  EXPECT_EQ(fclose(out), 0);
 }
 
 TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "format/text_field.h"
+#include "maker/search_list.h"
 
 namespace quib {
 
@@ -22,29 +23,30 @@ FILE* OpenOutputFile(const char* path) {
   return fopen(path, "wb");
 }
 
-// The search handle itself stands in for the opaque type.
-static void CopyFound(const WIN32_FIND_DATAA& found, FindData* data) {
-  SetField(data->name, sizeof(data->name), found.cFileName);
-  data->is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
+// FindFirstFileA hands out names in the volume's order: sorted on NTFS, in
+// directory order on FAT, in any order from a share. So everything is read
+// first and sorted.
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return nullptr;
-  CopyFound(found, data);
-  return reinterpret_cast<FindHandle*>(search);
-}
-
-int FindNext(FindHandle* search, FindData* data) {
-  WIN32_FIND_DATAA found;
-  if (!FindNextFileA(reinterpret_cast<HANDLE>(search), &found)) return 0;
-  CopyFound(found, data);
-  return 1;
-}
-
-void FindDone(FindHandle* search) {
-  FindClose(reinterpret_cast<HANDLE>(search));
+  HANDLE handle = FindFirstFileA(pattern, &found);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  FindHandle* search = NewSearchList();
+  bool complete = search != nullptr;
+  while (complete) {
+    FindData item;
+    SetField(item.name, sizeof(item.name), found.cFileName);
+    item.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    item.is_special = 0;
+    complete = AppendFound(search, item);
+    if (!FindNextFileA(handle, &found)) break;
+  }
+  FindClose(handle);
+  if (!complete) {
+    // Without room for the whole list there is no sorted order to give.
+    if (search != nullptr) FindDone(search);
+    return nullptr;
+  }
+  return StartHandingOut(search, data);
 }
 
 }  // namespace quib

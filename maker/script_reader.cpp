@@ -4,6 +4,7 @@
 
 #include "format/text_field.h"
 #include "maker/file_table.h"
+#include "maker/name_rules.h"
 #include "maker/platform.h"
 
 namespace quib {
@@ -64,13 +65,23 @@ static int AddMatchingFiles(FileTable* table, const char* pattern, const char* o
     printf("AddFile failed on line %d (file not found)\n", line_number);
     return 1;
   }
-  size_t dir_length = 0;
+  size_t dir_length = 0, mask_start = 0;
   for (size_t i = 0; pattern[i] != 0; ++i) {
     if (pattern[i] == '\\') dir_length = i + 1;
+    if (pattern[i] == '\\' || pattern[i] == '/') mask_start = i + 1;
   }
+  // What no Windows volume holds (a pipe, a device) is passed over like a
+  // directory when a wildcard finds it, and refused when named: reading it
+  // could wait forever or never end.
+  const bool named = !HasWildcards(pattern + mask_start);
   int result = 0;
   do {
-    if (found.is_directory) continue;
+    if (found.is_directory || (found.is_special && !named)) continue;
+    if (found.is_special) {
+      printf("AddFile failed on line %d (not a regular file)\n", line_number);
+      result = 1;
+      break;
+    }
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
       printf("AddFile failed on line %d\n", line_number);

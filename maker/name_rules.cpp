@@ -1,0 +1,206 @@
+#include "maker/name_rules.h"
+
+#include <string.h>
+
+namespace quib {
+
+static char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
+}
+
+static bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+int CompareFoundNames(const char* a, const char* b) {
+  for (const char *p = a, *q = b;; ++p, ++q) {
+    const unsigned char x = (unsigned char)FoldCase(*p), y = (unsigned char)FoldCase(*q);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) break;
+  }
+  return strcmp(a, b);
+}
+
+// Length of the last component `name` (n characters) once Windows has
+// dropped its trailing blanks and periods.
+static size_t TrimLastName(const char* name, size_t n, int mode) {
+  size_t k = n;
+  while (k > 0 && (name[k - 1] == ' ' || name[k - 1] == '.')) --k;
+  // "*." asks for names without an extension; its period is no ornament.
+  if (mode == kNameForSearch && k < n && k > 0 && name[k - 1] == '*' && name[k] == '.') ++k;
+  return k;
+}
+
+// Drops the last component of the normalized text out[base, *len); a ".."
+// that cannot go further up (in a relative path) is kept as a component.
+static bool GoUp(char* out, size_t base, size_t* len, size_t cap, bool rooted) {
+  size_t start = *len;
+  while (start > base && out[start - 1] != '/') --start;
+  const bool at_top = start == *len;
+  if (at_top && rooted) return true;
+  if (at_top || (*len - start == 2 && out[start] == '.' && out[start + 1] == '.')) {
+    const size_t need = (at_top ? 0 : 1) + 2;
+    if (*len + need + 1 > cap) return false;
+    if (!at_top) out[(*len)++] = '/';
+    out[(*len)++] = '.';
+    out[(*len)++] = '.';
+    out[*len] = 0;
+    return true;
+  }
+  *len = start > base ? start - 1 : base;
+  out[*len] = 0;
+  return true;
+}
+
+int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap) {
+  if (cap < 3) return kPathTooLong;
+  if (path[0] == 0) return kPathNamesNothing;
+  const bool rooted = IsSeparator(path[0]);
+  size_t len = 0;
+  if (rooted) out[len++] = '/';
+  out[len] = 0;
+  const size_t base = len;
+  bool ends_in_separator = false;
+  bool last_trimmed_away = false;
+  const char* p = path;
+  while (true) {
+    while (IsSeparator(*p)) ++p;
+    if (*p == 0) {
+      ends_in_separator = p != path && IsSeparator(p[-1]);
+      break;
+    }
+    const char* end = p;
+    while (*end != 0 && !IsSeparator(*end)) ++end;
+    size_t n = (size_t)(end - p);
+    const bool last = *end == 0;
+    if (n == 1 && p[0] == '.') {
+      // the directory itself
+    } else if (n == 2 && p[0] == '.' && p[1] == '.') {
+      if (!GoUp(out, base, &len, cap, rooted)) return kPathTooLong;
+    } else {
+      if (last) {
+        n = TrimLastName(p, n, mode);
+        if (n == 0) {
+          ends_in_separator = last_trimmed_away = true;
+          break;
+        }
+      } else if (p[n - 1] == '.' && p[n - 2] != '.') {
+        --n;  // one trailing period; "a..\" keeps both
+      }
+      const bool first = len == base;
+      if (len + (first ? 0 : 1) + n + 1 > cap) return kPathTooLong;
+      if (!first) out[len++] = '/';
+      memcpy(out + len, p, n);
+      len += n;
+      out[len] = 0;
+    }
+    p = end;
+  }
+  if (len == 0) {
+    // A last name of blanks and periods only, with nothing before it, is no
+    // name at all; "." and ".." that cancel out leave the current directory.
+    if (last_trimmed_away) return kPathNamesNothing;
+    out[len++] = '.';
+    out[len] = 0;
+  }
+  if (ends_in_separator && out[len - 1] != '/') {
+    if (len + 2 > cap) return kPathTooLong;
+    out[len++] = '/';
+    out[len] = 0;
+  }
+  return kPathOk;
+}
+
+bool IsForbiddenInName(char c) {
+  return (c > 0 && c < 32) || c == '|' || IsWildcard(c);
+}
+
+bool IsWildcard(char c) {
+  return c != 0 && strchr("*?<>\"", c) != nullptr;
+}
+
+bool HasWildcards(const char* mask) {
+  for (; *mask != 0; ++mask) {
+    if (IsWildcard(*mask)) return true;
+  }
+  return false;
+}
+
+bool PrepareSearchExpression(const char* mask, char* out, size_t cap) {
+  if (strcmp(mask, "*") == 0 || strcmp(mask, "*.*") == 0) mask = "*";
+  const size_t n = strlen(mask);
+  size_t o = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (o + 1 >= cap) return false;
+    const char c = mask[i];
+    if (c == '*' && i + 2 == n && mask[i + 1] == '.') {
+      out[o++] = kDosStar;
+      break;
+    }
+    if (c == '?') {
+      out[o++] = kDosQm;
+    } else if (c == '.' && (mask[i + 1] == '?' || mask[i + 1] == '*')) {
+      out[o++] = kDosDot;
+    } else {
+      out[o++] = c;
+    }
+  }
+  out[o] = 0;
+  return true;
+}
+
+// Longest expression MatchesExpression takes: far beyond any path field.
+static const size_t kMaxExpression = 1024;
+
+// Adds to `states` the positions reached without taking a character, when
+// the next character of the name is `next` (0 at the end of the name).
+static void FollowEmptyMatches(const char* expression, size_t m, unsigned char* states, char next) {
+  for (size_t i = 0; i < m; ++i) {
+    if (!states[i]) continue;
+    const char e = expression[i];
+    if (e == '*' || e == kDosStar || (e == kDosQm && (next == '.' || next == 0)) ||
+        (e == kDosDot && next == 0)) {
+      states[i + 1] = 1;
+    }
+  }
+}
+
+bool MatchesExpression(const char* expression, const char* name) {
+  const size_t m = strlen(expression);
+  if (m > kMaxExpression) return false;
+  const char* last_period = strrchr(name, '.');
+  unsigned char states[kMaxExpression + 1], next[kMaxExpression + 1];
+  memset(states, 0, m + 1);
+  states[0] = 1;
+  for (const char* p = name;; ++p) {
+    const char c = *p;
+    FollowEmptyMatches(expression, m, states, c);
+    if (c == 0) return states[m] != 0;
+    memset(next, 0, m + 1);
+    bool alive = false;
+    for (size_t i = 0; i < m; ++i) {
+      if (!states[i]) continue;
+      const char e = expression[i];
+      size_t to = m + 1;  // none
+      if (e == '*') {
+        to = i;
+      } else if (e == kDosStar) {
+        if (c != '.' || p != last_period) to = i;
+      } else if (e == kDosQm) {
+        if (c != '.') to = i + 1;
+      } else if (e == kDosDot) {
+        if (c == '.') to = i + 1;
+      } else if (FoldCase(e) == FoldCase(c)) {
+        to = i + 1;
+      }
+      if (to <= m) {
+        next[to] = 1;
+        alive = true;
+      }
+    }
+    if (!alive) return false;
+    memcpy(states, next, m + 1);
+  }
+}
+
+}  // namespace quib

@@ -1,0 +1,69 @@
+// Windows's rules for file names and search patterns, as plain text
+// functions. The POSIX maker applies them to every name a script gives, so
+// that it opens and finds what the Windows maker does; both makers order
+// what a search finds with the same key.
+#ifndef QUIB_MAKER_NAME_RULES_H_
+#define QUIB_MAKER_NAME_RULES_H_
+
+#include <stddef.h>
+
+namespace quib {
+
+// The order of search results on every platform: by name with the ASCII
+// letters folded to upper case, then by the exact bytes, so that names
+// differing only in case keep one order too. Returns <0, 0 or >0.
+int CompareFoundNames(const char* a, const char* b);
+
+// Result codes of NormalizeWindowsPath.
+const int kPathOk = 0;
+const int kPathTooLong = 1;       // the result would not fit `cap`
+const int kPathNamesNothing = 2;  // nothing is left of the path
+
+// How NormalizeWindowsPath treats the last component.
+const int kNameForOpen = 0;    // a file to open or create
+const int kNameForSearch = 1;  // a search mask: the dot of a final "*." stays
+
+// Rewrites `path` (either slash separates) the way Windows resolves a name
+// before it reaches the file system, into `out` with "/" between the
+// components and a leading "/" for a rooted path:
+// - "." components are dropped, and ".." drops the component before it;
+// - a component other than the last loses one trailing period;
+// - the last component loses all its trailing blanks and periods (for a
+//   search, the period of a final "*." stays).
+// A path that ends in a separator, or whose last component is left empty,
+// keeps a trailing "/". Returns one of the kPath codes above.
+int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap);
+
+// True when `c` cannot stand in a Windows file name: the wildcards
+// * ? < > ", the bar, and the control characters.
+bool IsForbiddenInName(char c);
+
+// True for the wildcards of a search mask: * ? and the DOS wildcards < > ".
+bool IsWildcard(char c);
+
+// True when the search mask `mask` (a last component) holds a wildcard, so
+// that it may find more than the one name it spells.
+bool HasWildcards(const char* mask);
+
+// Turns the search mask `mask` into the expression that MatchesExpression
+// takes, in `out` (capacity `cap`): "*" and "*.*" alone become "*", which
+// matches every name; otherwise "?" becomes DOS_QM, a "." before "?" or
+// "*" becomes DOS_DOT, and a final "*." becomes DOS_STAR. Returns false
+// when the expression does not fit.
+bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
+
+// Whether `name` matches `expression`, as the file system decides: "*"
+// matches any run of characters; DOS_STAR any run that does not take the
+// name's last period; DOS_QM one character other than a period, or nothing
+// at a period or at the end; DOS_DOT a period, or nothing at the end.
+// Other characters match themselves, ASCII letters in either case.
+bool MatchesExpression(const char* expression, const char* name);
+
+// The three DOS wildcards, as Windows spells them.
+const char kDosStar = '<';
+const char kDosQm = '>';
+const char kDosDot = '"';
+
+}  // namespace quib
+
+#endif  // QUIB_MAKER_NAME_RULES_H_

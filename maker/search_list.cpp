@@ -1,0 +1,51 @@
+#include "maker/search_list.h"
+
+#include <stdlib.h>
+
+#include "maker/name_rules.h"
+
+namespace quib {
+
+FindHandle* NewSearchList() {
+  return static_cast<FindHandle*>(calloc(1, sizeof(FindHandle)));
+}
+
+bool AppendFound(FindHandle* search, const FindData& item) {
+  if (search->count == search->capacity) {
+    const int capacity = search->capacity == 0 ? 16 : search->capacity * 2;
+    void* grown = realloc(search->items, (size_t)capacity * sizeof(FindData));
+    if (grown == nullptr) return false;
+    search->items = static_cast<FindData*>(grown);
+    search->capacity = capacity;
+  }
+  search->items[search->count++] = item;
+  return true;
+}
+
+static int CompareFound(const void* a, const void* b) {
+  return CompareFoundNames(static_cast<const FindData*>(a)->name,
+                           static_cast<const FindData*>(b)->name);
+}
+
+FindHandle* StartHandingOut(FindHandle* search, FindData* data) {
+  if (search->count == 0) {
+    FindDone(search);
+    return nullptr;
+  }
+  qsort(search->items, (size_t)search->count, sizeof(FindData), CompareFound);
+  *data = search->items[search->next++];
+  return search;
+}
+
+int FindNext(FindHandle* search, FindData* data) {
+  if (search->next >= search->count) return 0;
+  *data = search->items[search->next++];
+  return 1;
+}
+
+void FindDone(FindHandle* search) {
+  free(search->items);
+  free(search);
+}
+
+}  // namespace quib

@@ -1,0 +1,32 @@
+// What a file search found, gathered whole and sorted before the first entry
+// is handed out: the file system's own order differs from one kind of volume
+// to the next, and the QUIBfile must not.
+#ifndef QUIB_MAKER_SEARCH_LIST_H_
+#define QUIB_MAKER_SEARCH_LIST_H_
+
+#include "maker/platform.h"
+
+namespace quib {
+
+// The open search of platform.h: its entries, and the next one to hand out.
+struct FindHandle {
+  FindData* items;
+  int count;
+  int capacity;
+  int next;
+};
+
+// Starts an empty list. Returns null when there is no memory for it.
+FindHandle* NewSearchList();
+
+// Appends a copy of `item`. Returns false, leaving the list as it was, when
+// the list cannot grow.
+bool AppendFound(FindHandle* search, const FindData& item);
+
+// Sorts the list with CompareFoundNames and hands out its first entry in
+// `data`. Returns the search, or null, releasing the list, when it is empty.
+FindHandle* StartHandingOut(FindHandle* search, FindData* data);
+
+}  // namespace quib
+
+#endif  // QUIB_MAKER_SEARCH_LIST_H_
