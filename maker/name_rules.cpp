@@ -61,7 +61,6 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap) {
   out[len] = 0;
   const size_t base = len;
   bool ends_in_separator = false;
-  bool last_trimmed_away = false;
   const char* p = path;
   while (true) {
     while (IsSeparator(*p)) ++p;
@@ -81,7 +80,7 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap) {
       if (last) {
         n = TrimLastName(p, n, mode);
         if (n == 0) {
-          ends_in_separator = last_trimmed_away = true;
+          ends_in_separator = true;  // it names the directory before it
           break;
         }
       } else if (p[n - 1] == '.' && p[n - 2] != '.') {
@@ -97,9 +96,8 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap) {
     p = end;
   }
   if (len == 0) {
-    // A last name of blanks and periods only, with nothing before it, is no
-    // name at all; "." and ".." that cancel out leave the current directory.
-    if (last_trimmed_away) return kPathNamesNothing;
+    // "." and ".." that cancel out, or a name of blanks and periods only,
+    // leave the current directory.
     out[len++] = '.';
     out[len] = 0;
   }

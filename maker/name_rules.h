@@ -17,7 +17,7 @@ int CompareFoundNames(const char* a, const char* b);
 // Result codes of NormalizeWindowsPath.
 const int kPathOk = 0;
 const int kPathTooLong = 1;       // the result would not fit `cap`
-const int kPathNamesNothing = 2;  // nothing is left of the path
+const int kPathNamesNothing = 2;  // the path is empty
 
 // How NormalizeWindowsPath treats the last component.
 const int kNameForOpen = 0;    // a file to open or create
@@ -31,7 +31,8 @@ const int kNameForSearch = 1;  // a search mask: the dot of a final "*." stays
 // - the last component loses all its trailing blanks and periods (for a
 //   search, the period of a final "*." stays).
 // A path that ends in a separator, or whose last component is left empty,
-// keeps a trailing "/". Returns one of the kPath codes above.
+// names a directory and keeps a trailing "/"; what leaves no component at
+// all names the current directory, ".". Returns one of the kPath codes.
 int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap);
 
 // True when `c` cannot stand in a Windows file name: the wildcards

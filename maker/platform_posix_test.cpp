@@ -87,7 +87,7 @@ TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
     int error;
   } refused[] = {
       {"Dir\\fi*e.bin", EINVAL},   {"Dir\\file?bin", EINVAL},  {"Dir\\a|b", EINVAL},
-      {"Dir\\file.bin\\", EINVAL}, {"Dir \\file.bin", ENOENT}, {"...", ENOENT},
+      {"Dir\\file.bin\\", EINVAL}, {"Dir \\file.bin", ENOENT}, {"...", EACCES},
       {"Dir\\", EACCES},
   };
   for (const Case& c : refused) {

@@ -2,148 +2,36 @@
 // scripts and files, and requires the same messages, exit codes and bytes
 // from both; the Linux run's results are checked against what a package
 // author is promised.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "format/quib_format.h"
+#include "tests/both_makers.h"
 #include "tests/test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quib::kPackageOffset;
+using quib_test::BothMakersTest;
+using quib_test::kLinuxMaker;
+using quib_test::kWindowsMaker;
+using quib_test::kWine;
 using quib_test::ReadFile;
+using quib_test::RunIn;
+using quib_test::RunResult;
 using quib_test::U32At;
 using quib_test::WriteFile;
-
-struct RunResult {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-// Where the build put the programs under test.
-const std::string kLinuxMaker = QUIB_MAKER;
-const std::string kWindowsMaker = QUIB_MAKER_EXE;
-const std::string kWine = QUIB_WINE;
-
-std::string StripCr(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c != '\r') r += c;
-  }
-  return r;
-}
-
-// Runs `argv` in `dir` with its output streams caught in files.
-RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv) {
-  const std::string out_path = dir + "/../" + fs::path(dir).filename().string() + ".out";
-  const std::string err_path = out_path + ".err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = StripCr(ReadFile(out_path));
-  r.err = StripCr(ReadFile(err_path));
-  return r;
-}
 
 const char kBanner[] =
     "Smidquib Maker version 1.0\n"
     "Builds self-installing QUIB packages for 32-bit Windows\n"
     "Reads a QUIBscript, writes a QUIBfile\n"
     "Written by the QUIB developers\n";
-
-// Each test builds the same fixture twice, runs one maker in each copy and
-// compares everything either maker could change.
-class BothMakersTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = quib_test::MakeTempDir();
-    linux_dir_ = root_ + "/linux";
-    windows_dir_ = root_ + "/windows";
-    fs::create_directory(linux_dir_);
-    fs::create_directory(windows_dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // Lays out the same files in both copies.
-  void Fixture(const std::function<void(const std::string& dir)>& make) {
-    make(linux_dir_);
-    make(windows_dir_);
-  }
-  void File(const std::string& name, const std::string& bytes) {
-    Fixture([&](const std::string& dir) {
-      fs::create_directories(fs::path(dir + "/" + name).parent_path());
-      WriteFile(dir + "/" + name, bytes);
-    });
-  }
-
-  // Runs both makers with `args`, checks that they agree, and returns the
-  // Linux maker's result.
-  RunResult Run(const std::vector<std::string>& args) {
-    std::vector<std::string> linux_argv{kLinuxMaker};
-    std::vector<std::string> windows_argv{kWine, kWindowsMaker};
-    linux_argv.insert(linux_argv.end(), args.begin(), args.end());
-    windows_argv.insert(windows_argv.end(), args.begin(), args.end());
-    RunResult on_linux = RunIn(linux_dir_, linux_argv);
-    RunResult on_windows = RunIn(windows_dir_, windows_argv);
-    EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
-    EXPECT_EQ(on_linux.out, on_windows.out);
-    EXPECT_EQ(on_linux.err, on_windows.err);
-    ExpectSameTrees();
-    return on_linux;
-  }
-
-  // Both copies hold the same files with the same bytes.
-  void ExpectSameTrees() {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(linux_dir_)) {
-      names.push_back(fs::relative(e.path(), linux_dir_).string());
-    }
-    for (const auto& e : fs::recursive_directory_iterator(windows_dir_)) {
-      const std::string rel = fs::relative(e.path(), windows_dir_).string();
-      EXPECT_TRUE(fs::exists(fs::symlink_status(linux_dir_ + "/" + rel)))
-          << "only from Wine: " << rel;
-    }
-    for (const std::string& rel : names) {
-      const std::string a = linux_dir_ + "/" + rel, b = windows_dir_ + "/" + rel;
-      ASSERT_TRUE(fs::exists(fs::symlink_status(b))) << "only from Linux: " << rel;
-      if (fs::is_regular_file(fs::symlink_status(a))) {
-        EXPECT_TRUE(ReadFile(a) == ReadFile(b)) << "files differ: " << rel;
-      }
-    }
-  }
-
-  std::string Linux(const std::string& name) const { return ReadFile(linux_dir_ + "/" + name); }
-
-  std::string root_, linux_dir_, windows_dir_;
-};
 
 // A QUIBfile's file records, read back: stored name and inflated bytes.
 struct Record {

@@ -1,0 +1,136 @@
+#include "tests/both_makers.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/test_util.h"
+
+namespace quib_test {
+
+namespace fs = std::filesystem;
+
+const char* const kLinuxMaker = QUIB_MAKER;
+const char* const kWindowsMaker = QUIB_MAKER_EXE;
+const char* const kWine = QUIB_WINE;
+
+std::vector<std::string> LinuxMakerArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{kLinuxMaker};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+std::vector<std::string> WindowsMakerArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{kWine, kWindowsMaker};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+static std::string StripCr(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c != '\r') r += c;
+  }
+  return r;
+}
+
+// The files that catch a run's output streams, beside its directory.
+static std::string OutPath(const std::string& dir) {
+  return dir + "/../" + fs::path(dir).filename().string() + ".out";
+}
+
+pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv) {
+  const std::string out_path = OutPath(dir);
+  const std::string err_path = out_path + ".err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+RunResult FinishIn(pid_t child, const std::string& dir) {
+  RunResult r;
+  int status = 0;
+  waitpid(child, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = StripCr(ReadFile(OutPath(dir)));
+  r.err = StripCr(ReadFile(OutPath(dir) + ".err"));
+  return r;
+}
+
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv) {
+  return FinishIn(StartIn(dir, argv), dir);
+}
+
+void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(linux_dir)) {
+    names.push_back(fs::relative(e.path(), linux_dir).string());
+  }
+  for (const auto& e : fs::recursive_directory_iterator(windows_dir)) {
+    const std::string rel = fs::relative(e.path(), windows_dir).string();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(linux_dir + "/" + rel))) << "only from Wine: " << rel;
+  }
+  for (const std::string& rel : names) {
+    const std::string a = linux_dir + "/" + rel, b = windows_dir + "/" + rel;
+    ASSERT_TRUE(fs::exists(fs::symlink_status(b))) << "only from Linux: " << rel;
+    if (fs::is_regular_file(fs::symlink_status(a))) {
+      EXPECT_TRUE(ReadFile(a) == ReadFile(b)) << "files differ: " << rel;
+    }
+  }
+}
+
+void BothMakersTest::SetUp() {
+  root_ = MakeTempDir();
+  linux_dir_ = root_ + "/linux";
+  windows_dir_ = root_ + "/windows";
+  fs::create_directory(linux_dir_);
+  fs::create_directory(windows_dir_);
+}
+
+void BothMakersTest::TearDown() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void BothMakersTest::Fixture(const std::function<void(const std::string& dir)>& make) {
+  make(linux_dir_);
+  make(windows_dir_);
+}
+
+void BothMakersTest::File(const std::string& name, const std::string& bytes) {
+  Fixture([&](const std::string& dir) {
+    fs::create_directories(fs::path(dir + "/" + name).parent_path());
+    WriteFile(dir + "/" + name, bytes);
+  });
+}
+
+RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
+  RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
+  RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
+  EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
+  EXPECT_EQ(on_linux.out, on_windows.out);
+  EXPECT_EQ(on_linux.err, on_windows.err);
+  ExpectSameTrees(linux_dir_, windows_dir_);
+  return on_linux;
+}
+
+std::string BothMakersTest::Linux(const std::string& name) const {
+  return ReadFile(linux_dir_ + "/" + name);
+}
+
+}  // namespace quib_test

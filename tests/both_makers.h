@@ -1,0 +1,67 @@
+// Runs the Linux maker and the Windows maker (under Wine) in two copies of
+// the same files, and compares what they print, return and leave behind.
+#ifndef QUIB_TESTS_BOTH_MAKERS_H_
+#define QUIB_TESTS_BOTH_MAKERS_H_
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quib_test {
+
+// What one run of a maker printed and returned; CR bytes of the Windows
+// console are dropped.
+struct RunResult {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+// Where the build put the programs under test.
+extern const char* const kLinuxMaker;
+extern const char* const kWindowsMaker;
+extern const char* const kWine;
+
+// The argument vector that runs the Linux maker, or the Windows maker under
+// Wine, with `args`.
+std::vector<std::string> LinuxMakerArgs(const std::vector<std::string>& args);
+std::vector<std::string> WindowsMakerArgs(const std::vector<std::string>& args);
+
+// Starts `argv` in `dir`, with no input and its output streams caught in
+// files beside `dir`. Returns the child's process id.
+pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv);
+
+// Waits for a child that StartIn started in `dir` and collects its results.
+RunResult FinishIn(pid_t child, const std::string& dir);
+
+// StartIn and FinishIn in one.
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv);
+
+// Expects both directories to hold the same names and the same bytes.
+void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_dir);
+
+// Each test builds the same fixture twice, runs one maker in each copy and
+// compares everything either maker could change.
+class BothMakersTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Lays out the same files in both copies.
+  void Fixture(const std::function<void(const std::string& dir)>& make);
+  void File(const std::string& name, const std::string& bytes);
+
+  // Runs both makers with `args`, checks that they agree, and returns the
+  // Linux maker's result.
+  RunResult Run(const std::vector<std::string>& args);
+
+  std::string Linux(const std::string& name) const;
+
+  std::string root_, linux_dir_, windows_dir_;
+};
+
+}  // namespace quib_test
+
+#endif  // QUIB_TESTS_BOTH_MAKERS_H_
