@@ -53,11 +53,20 @@ gtest_discover_tests(stub_prefix_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 12
 # for real.
 add_executable(stub_install_tests
   stub/file_placement_install_test.cpp
-  stub/install_run_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_install_tests PRIVATE quib_stub_test_util)
 add_dependencies(stub_install_tests install_runner record_args)
 gtest_discover_tests(stub_install_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# Post-install commands. They plant C:\Program.exe and read $PROGRAMFILES
+# from the registry: one at a time, never beside a test that changes it.
+add_executable(stub_command_tests
+  stub/install_run_test.cpp
+  tests/gtest_main_win32.cpp)
+target_link_libraries(stub_command_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_command_tests install_runner record_args)
+gtest_discover_tests(stub_command_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK wine_registry)
 
 # QUIBfiles run whole through the install dialog, operated with window
 # messages.

@@ -8,6 +8,83 @@
 
 namespace quib {
 
+namespace {
+
+// 1 for the characters that end an unquoted program path on the command
+// line.
+int IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Appends `text` to the command line `line` of length `*len` with its path
+// variables expanded, cut at the line's capacity. Returns 1 when a path
+// variable was replaced.
+int AppendExpanded(char* line, size_t* len, const char* text) {
+  const int replaced = ExpandPathVariables(line + *len, kCommandLineSize - *len, text);
+  while (line[*len] != 0) ++*len;
+  return replaced;
+}
+
+// Starts the command line `line` in `dir`, without waiting for it. Returns
+// 1 when it started.
+int StartProcess(char* line, const char* dir) {
+  STARTUPINFOA startup;
+  PROCESS_INFORMATION process;
+  ZeroBytes(&startup, sizeof(startup));
+  ZeroBytes(&process, sizeof(process));
+  startup.cb = sizeof(startup);
+  if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
+                      &process)) {
+    return 0;
+  }
+  // The thread's handle first, then the process's.
+  const HANDLE handles[] = {process.hThread, process.hProcess};
+  for (HANDLE handle : handles) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+  return 1;
+}
+
+// Starts one post-install command, `item`, from `install_dir`. The program
+// is always given to the system as a quoted path, so that no blank of the
+// install directory or of a path variable's value can end it early, and a
+// program planted at the first blank (C:\Program.exe for C:\Program Files)
+// is never started. The path is the text between the author's own quotes,
+// or else runs to one of the blanks that the author wrote: each of them is
+// tried in turn, as the system tries them on an unquoted command line, until
+// a program starts. A command without a program starts nothing.
+void StartCommand(char* item, const char* install_dir) {
+  while (IsBlank(*item)) ++item;
+  char line[kCommandLineSize];
+  size_t len = 0;
+  const char quote[] = "\"";
+  // A command that names no path variable is a program in the install
+  // directory; one that does is found from its own text (the empty text
+  // after the quote).
+  const char* base = AppendExpanded(line, &len, item) ? quote + 1 : install_dir;
+  const int quoted = *item == '"';
+  char* const program = item + quoted;
+  char* end = program;
+  for (;;) {
+    while (*end != 0 && (quoted ? *end != '"' : !IsBlank(*end))) ++end;
+    if (end == program) return;
+    const char stop = *end;
+    *end = 0;
+    len = 0;
+    line[0] = 0;
+    AppendText(line, sizeof(line), &len, quote);
+    AppendText(line, sizeof(line), &len, base);
+    AppendExpanded(line, &len, program);
+    AppendText(line, sizeof(line), &len, quote);
+    *end = stop;
+    AppendExpanded(line, &len, quoted && stop != 0 ? end + 1 : end);
+    if (StartProcess(line, install_dir) || quoted || stop == 0) return;
+    ++end;
+  }
+}
+
+}  // namespace
+
 void PerformInstall(HWND window, const char* install_dir) {
   PlaceFiles(window, install_dir);
 
@@ -16,29 +93,10 @@ void PerformInstall(HWND window, const char* install_dir) {
   // scan inside it all the same.
   g_package.commands[kCommandListSize - 1] = 0;
   while (*pos != 0) {
-    STARTUPINFOA startup;
-    PROCESS_INFORMATION process;
-    ZeroBytes(&startup, sizeof(startup));
-    ZeroBytes(&process, sizeof(process));
-    startup.cb = sizeof(startup);
-
     char* item = pos;
     while (*pos != 0 && *pos != kCommandSeparator) ++pos;
     if (*pos == kCommandSeparator) *pos++ = 0;
-    if (item[0] == 0) continue;
-
-    char line[kCommandLineSize];
-    if (!ExpandPathVariables(line, sizeof(line), item)) {
-      size_t len = 0;
-      line[0] = 0;
-      AppendText(line, sizeof(line), &len, install_dir);
-      AppendText(line, sizeof(line), &len, item);
-    }
-    if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, install_dir, &startup,
-                       &process)) {
-      if (process.hThread != nullptr) CloseHandle(process.hThread);
-      if (process.hProcess != nullptr) CloseHandle(process.hProcess);
-    }
+    StartCommand(item, install_dir);
   }
 }
 

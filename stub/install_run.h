@@ -13,9 +13,12 @@ const size_t kCommandLineSize = 1024;
 // Places all files with PlaceFiles (`window` may be null), then starts each
 // command of g_package's command list in list order, with `install_dir`
 // (ending with a backslash) as current directory, without waiting for it.
-// A command without path variables is run from `install_dir`; an empty item
-// starts nothing; a command that cannot be started is passed over. Splits
-// the command list in place, so it runs once per process.
+// The program goes to the system as a quoted path: the text between the
+// command's own quotes, or up to one of its blanks (the first at which a
+// program starts); a command without path variables has `install_dir` put
+// in front of it. An empty or blank item starts nothing; a command that
+// cannot be started is passed over. Splits the command list in place, so
+// it runs once per process.
 void PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib

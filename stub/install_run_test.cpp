@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "format/quib_format.h"
 #include "tests/stub_install_fixture.h"
@@ -21,6 +25,114 @@ using quib_test::Record;
 // Case-blind equality, as Windows compares paths.
 bool SamePath(const std::string& a, const std::string& b) {
   return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+// Runs whose install directory lies under C:\Program Files and has blanks
+// in it, with the recorder planted as C:\Program.exe, where the system
+// looks first for the program of the unquoted command line
+// C:\Program Files\... . The runner logs every CreateProcessA call.
+class CommandTest : public InstallTest {
+ protected:
+  void SetUp() override {
+    InstallTest::SetUp();
+    ASSERT_EQ(GetFileAttributesA(kProgramFiles), (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    spaced_ = std::string(kProgramFiles) + "\\quib-" + pid + " cmd";
+    tools_ = std::string(kProgramFiles) + "\\quib-" + pid + " tools";
+    ASSERT_TRUE(CreateDirectoryA(spaced_.c_str(), nullptr));
+    inst_ = spaced_ + "\\inst dir";
+    quib_test::WriteFile(kPlanted, Recorder());
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(spaced_, ec);
+    std::filesystem::remove_all(tools_, ec);
+    DeleteFileA(kPlanted);
+  }
+
+  // Installs `spec`, which must show no message box; returns the command
+  // lines that reached CreateProcessA, in order.
+  std::vector<std::string> LoggedInstall(const PackageSpec& spec) {
+    const std::string log = dir_ + "\\starts" + std::to_string(serial_) + ".log";
+    EXPECT_EQ(Install(spec, NoBoxExpected, "--log-starts \"" + log + "\""),
+              quib_test::kRunnerReturned);
+    std::vector<std::string> lines;
+    const std::string bytes = quib_test::ReadFile(log);
+    EXPECT_NE(bytes, "<missing>");
+    size_t at = 0;
+    for (size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(bytes.substr(at, end - at));
+    }
+    return lines;
+  }
+
+  // The tags of every record so far, sorted.
+  std::vector<std::string> RecordTags() const {
+    std::vector<std::string> tags = quib_test::FileNames(records_ + "\\*.rec");
+    for (std::string& tag : tags) tag.resize(tag.size() - 4);
+    return tags;
+  }
+
+  static constexpr const char* kProgramFiles = "C:\\Program Files";
+  static constexpr const char* kPlanted = "C:\\Program.exe";
+  // A directory with a blank under C:\Program Files, holding the install
+  // directory; a second one that only the package creates.
+  std::string spaced_, tools_;
+};
+
+TEST_F(CommandTest, NoBlankOfADirectoryEndsTheProgramsPath) {
+  // The blank in the tools directory is the author's own, unquoted: the
+  // path runs on past it to the program, as the system would run it.
+  PackageSpec spec;
+  const std::string tools = tools_.substr(strlen(kProgramFiles));
+  spec.files = {{"rec.exe", Recorder()}, {"$PROGRAMFILES" + tools + "\\rec.exe", Recorder()}};
+  spec.commands =
+      "|rec.exe relative|\"rec.exe\" quoted-relative|$INSTDIRrec.exe instdir"
+      "|$PROGRAMFILES" +
+      tools +
+      "\\rec.exe absolute"
+      "|\"$PROGRAMFILES" +
+      tools + "\\rec.exe\" quoted-absolute";
+  const std::vector<std::string> starts = LoggedInstall(spec);
+
+  const std::string in_inst = "\"" + inst_ + "\\rec.exe\" ";
+  const std::string in_tools = "\"" + tools_ + "\\rec.exe\" ";
+  const struct {
+    const char* tag;
+    std::string command_line;
+  } cases[] = {
+      {"absolute", in_tools + "absolute"},
+      {"instdir", in_inst + "instdir"},
+      {"quoted-absolute", in_tools + "quoted-absolute"},
+      {"quoted-relative", in_inst + "quoted-relative"},
+      {"relative", in_inst + "relative"},
+  };
+  std::vector<std::string> tags;
+  for (const auto& c : cases) {
+    const Record r = ReadRecord(records_, c.tag, 20000);
+    ASSERT_TRUE(r.found) << c.tag;
+    EXPECT_EQ(r.command_line, c.command_line);
+    EXPECT_TRUE(SamePath(r.cwd, inst_) || SamePath(r.cwd, inst_ + "\\")) << r.cwd;
+    tags.push_back(c.tag);
+  }
+  // Nothing else started, C:\Program.exe least of all.
+  Sleep(1000);
+  EXPECT_EQ(RecordTags(), tags);
+  for (const std::string& line : starts) EXPECT_EQ(line.substr(0, 1), "\"") << line;
+}
+
+TEST_F(CommandTest, EmptyAndBlankItemsStartNothing) {
+  // Every list holds a leading empty item; the install directory, passed on
+  // alone, would start C:\Program.exe.
+  for (const char* commands : {"", "|", "||", "| ", "|\t \t", "| |"}) {
+    PackageSpec spec;
+    spec.files = {{"rec.exe", Recorder()}};
+    spec.commands = commands;
+    EXPECT_EQ(LoggedInstall(spec), std::vector<std::string>()) << "\"" << commands << "\"";
+  }
+  Sleep(1000);
+  EXPECT_EQ(RecordTags(), std::vector<std::string>());
 }
 
 TEST_F(InstallTest, CommandsStartInListOrderFromTheInstallDirectory) {
@@ -42,9 +154,10 @@ TEST_F(InstallTest, CommandsStartInListOrderFromTheInstallDirectory) {
   ASSERT_TRUE(one.found && two.found && three.found);
 
   const std::string inst = inst_ + "\\";
-  EXPECT_EQ(one.command_line, inst + "rec.exe one --hold");
-  EXPECT_EQ(two.command_line, inst + "rec.exe two");
-  EXPECT_EQ(three.command_line, inst + "rec.exe three");  // no second install directory
+  EXPECT_EQ(one.command_line, "\"" + inst + "rec.exe\" one --hold");
+  EXPECT_EQ(two.command_line, "\"" + inst + "rec.exe\" two");
+  // No second install directory.
+  EXPECT_EQ(three.command_line, "\"" + inst + "rec.exe\" three");
   for (const Record* r : {&one, &two, &three}) {
     EXPECT_TRUE(SamePath(r->cwd, inst_) || SamePath(r->cwd, inst)) << r->cwd;
   }
@@ -63,20 +176,8 @@ TEST_F(InstallTest, PathVariableCommandsGetNoInstallDirectoryInFront) {
   EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
   const Record vis = ReadRecord(records_, "vis", 20000);
   ASSERT_TRUE(vis.found);
-  EXPECT_EQ(vis.command_line, tools + "\\rec.exe vis " + inst_ + "\\");
+  EXPECT_EQ(vis.command_line, "\"" + tools + "\\rec.exe\" vis " + inst_ + "\\");
   EXPECT_TRUE(SamePath(vis.cwd, inst_) || SamePath(vis.cwd, inst_ + "\\")) << vis.cwd;
-}
-
-TEST_F(InstallTest, NoCommandsStartNothing) {
-  PackageSpec spec;
-  spec.files = {{"rec.exe", Recorder()}};
-  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
-  // Not even the install directory as a command line of its own.
-  Sleep(2000);
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((records_ + "\\*.rec").c_str(), &data);
-  EXPECT_EQ(find, INVALID_HANDLE_VALUE);
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
 }
 
 TEST_F(InstallTest, LongCommandLinesAreCutAt1023Characters) {
@@ -86,7 +187,7 @@ TEST_F(InstallTest, LongCommandLinesAreCutAt1023Characters) {
   EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
   const Record r = ReadRecord(records_, "long", 20000);
   ASSERT_TRUE(r.found);
-  const std::string full = inst_ + "\\rec.exe long " + std::string(1500, 'a');
+  const std::string full = "\"" + inst_ + "\\rec.exe\" long " + std::string(1500, 'a');
   EXPECT_EQ(r.command_line, full.substr(0, 1023));
 }
 
@@ -105,7 +206,7 @@ TEST_F(InstallTest, TheStubImageInstallsItsOwnSilentPackage) {
   EXPECT_EQ(quib_test::ReadFile(inst_ + "\\a.txt"), "from the stub");
   const Record r = ReadRecord(records_, "stub", 20000);
   ASSERT_TRUE(r.found);
-  EXPECT_EQ(r.command_line, inst_ + "\\rec.exe stub");
+  EXPECT_EQ(r.command_line, "\"" + inst_ + "\\rec.exe\" stub");
 }
 
 TEST_F(InstallTest, TheBareStubReportsADamagedPackage) {

@@ -22,9 +22,10 @@ char g_install_dir[quib::kPathFieldSize];
 // Registers the common controls' progress bar class. comctl32 is no
 // KnownDLL, so it is loaded from the system directory by hand rather than
 // imported, which would look beside the QUIBfile first.
-void InitProgressBarClass() {
+// `restricted` is what RestrictDllSearch returned.
+void InitProgressBarClass(int restricted) {
   typedef BOOL(WINAPI * InitFn)(const INITCOMMONCONTROLSEX*);
-  const HMODULE comctl32 = quib::LoadSystemDll("comctl32.dll");
+  const HMODULE comctl32 = quib::LoadSystemDll("comctl32.dll", restricted);
   if (comctl32 == nullptr) return;
   const InitFn init = reinterpret_cast<InitFn>(
       reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
@@ -37,7 +38,7 @@ void InitProgressBarClass() {
 extern "C" void __stdcall StubEntry() {
   using namespace quib;
   // Before anything loads a DLL: a QUIBfile may lie beside planted ones.
-  RestrictDllSearch();
+  const int restricted = RestrictDllSearch();
   size_t len = 0;
   AppendText(g_install_dir, sizeof(g_install_dir), &len, "C:\\Program Files\\Harbek");
 
@@ -59,7 +60,7 @@ extern "C" void __stdcall StubEntry() {
 
   // The dialog's progress bar needs its window class before the dialog.
   // Without it the dialog cannot be created, which RunInstaller reports.
-  InitProgressBarClass();
+  InitProgressBarClass(restricted);
   if (RunInstaller(g_install_dir, default_dir_given) == 0) {
     MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
   }

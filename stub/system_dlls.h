@@ -16,10 +16,10 @@ namespace quib {
 int RestrictDllSearch();
 
 // Loads `name` (a bare file name) from the system directory by its full
-// path; null when it cannot be loaded. Without the restriction above, the
-// DLLs it imports are then looked for beside it first, not beside the
-// program.
-HMODULE LoadSystemDll(const char* name);
+// path; null when it cannot be loaded. `restricted` is what
+// RestrictDllSearch returned: without the restriction, the DLLs it imports
+// are looked for beside it first, not beside the program.
+HMODULE LoadSystemDll(const char* name, int restricted);
 
 }  // namespace quib
 

@@ -40,16 +40,8 @@ class DllPlantingTest : public quib_test::InstallTest {
 
   // The planted DLLs that any process has loaded so far, in lower case.
   std::vector<std::string> Loaded() const {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    const HANDLE find = FindFirstFileA((records_ + "\\*.loaded").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      std::string name = data.cFileName;
-      CharLowerA(&name[0]);
-      names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    std::vector<std::string> names = quib_test::FileNames(records_ + "\\*.loaded");
+    for (std::string& name : names) CharLowerA(&name[0]);
     return names;
   }
 

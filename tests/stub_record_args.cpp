@@ -8,12 +8,20 @@
 //
 // With --hold it stays until TAG.release appears there (at most 30 s), so
 // that a test can see whether the next command waited for it.
+//
+// A program path that the system cut at a blank leaves the rest of the path
+// as TAG, so every character that no file name may hold is recorded as "_":
+// started as C:\Program.exe with the command line C:\Program Files\x y\a.exe,
+// it records as Files_x.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
+  for (char* c = argv[1]; *c != 0; ++c) {
+    if (strchr("\\/:*?\"<>|", *c) != nullptr) *c = '_';
+  }
   char dir[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QUIB_RECORD_DIR", dir, sizeof(dir));
   if (n == 0 || n >= sizeof(dir)) return 1;

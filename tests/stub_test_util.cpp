@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "format/package_writer.h"
 #include "format/text_field.h"
 #include "maker/file_table.h"
@@ -209,6 +211,19 @@ std::string RunnerCommand(const std::string& package, const std::string& install
       "\"" + ProgramDir() + "install_runner.exe\" \"" + package + "\" \"" + install_dir + "\"";
   if (!extra.empty()) line += " " + extra;
   return line;
+}
+
+std::vector<std::string> FileNames(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  const HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 Record ReadRecord(const std::string& record_dir, const std::string& tag, DWORD timeout_ms) {

@@ -92,6 +92,9 @@ const int kRunnerReturned = 2;
 std::string RunnerCommand(const std::string& package, const std::string& install_dir,
                           const std::string& extra = "");
 
+// The names of the files that the wildcard path `pattern` matches, sorted.
+std::vector<std::string> FileNames(const std::string& pattern);
+
 // One record of the recording helper program.
 struct Record {
   std::string command_line;
