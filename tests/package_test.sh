@@ -2,8 +2,9 @@
 # The packages that packaging/pack.sh makes of this build: the Debian
 # package's maker, and the zip's smidquib.exe under Wine, each run on the
 # demo example that its package carries, write the same QUIBfile as
-# build/bin/smidquib; both carry the CMake project version in their names
-# and the .deb in its metadata; lintian finds no error in the .deb; and
+# build/bin/smidquib; the .deb's maker and build-and-sign.sh build and sign
+# a QUIBfile that installs; both carry the CMake project version in their
+# names and the .deb in its metadata; lintian finds no error in the .deb; and
 # packing again, later and elsewhere, gives the same bytes, dated
 # SOURCE_DATE_EPOCH.
 #   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN
@@ -51,6 +52,10 @@ done
 (cd "$doc/examples" && "$work/deb/usr/bin/smidquib" demo.qsc >"$work/deb.out") ||
   { cat "$work/deb.out" >&2; fail "the .deb's maker failed on the demo"; }
 cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote another QUIBfile"
+# The build pipeline's recipe of docs/ci.md, as the package installs it,
+# with the package's maker.
+bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
+  "$wine_run" "$doc/docs/build-and-sign.sh" || fail "the .deb's recipe failed"
 
 # The zip: unpacked, its smidquib.exe run under Wine on its own demo.
 unzip -q "$zip" -d "$work/zip"

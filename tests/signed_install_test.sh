@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A QUIBfile that docs/build-and-sign.sh built and signed with a throw-away
-# certificate keeps its package data byte for byte behind the stub, carries
-# a signature that covers that data, and still installs under Wine.
-#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN
+# A QUIBfile that the recipe (by default docs/build-and-sign.sh) built with
+# MAKER and signed with a throw-away certificate keeps its package data
+# byte for byte behind the stub, carries a signature that covers that data,
+# and still installs under Wine.
+#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN [RECIPE]
 set -euo pipefail
-source_dir=$1 maker=$2 wine_run=$3
+source_dir=$1 maker=$2 wine_run=$3 recipe=${4:-$1/docs/build-and-sign.sh}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-signed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -43,7 +44,7 @@ cp pkg/signed.exe unsigned.exe
 
 PATH="$(dirname "$maker"):$PATH" SIGN_PFX="$work/signer.pfx" SIGN_PASS_FILE="$work/pass.txt" \
   SIGN_CA="$work/cert.pem" SIGN_NAME="Signed package" \
-  sh "$source_dir/docs/build-and-sign.sh" pkg/signed.qsc signed.exe >recipe.log 2>&1 ||
+  sh "$recipe" pkg/signed.qsc signed.exe >recipe.log 2>&1 ||
   { cat recipe.log >&2; fail "the recipe failed"; }
 signed=pkg/signed.exe
 
