@@ -44,3 +44,9 @@ add_test(NAME build.reproducible
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/reproducible_build.sh ${CMAKE_SOURCE_DIR}
     ${CMAKE_BINARY_DIR}/reproducible 4)
 set_tests_properties(build.reproducible PROPERTIES PROCESSORS 4)
+
+# The set-up's fetch of Debian source packages, against a small archive of
+# the test's own.
+add_test(NAME build.source_packages
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/source_packages_test.sh ${CMAKE_SOURCE_DIR}
+    ${CMAKE_BINARY_DIR}/source_packages_test)
