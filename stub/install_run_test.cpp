@@ -35,7 +35,9 @@ class CommandTest : public InstallTest {
  protected:
   void SetUp() override {
     InstallTest::SetUp();
-    ASSERT_EQ(GetFileAttributesA(kProgramFiles), (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD attributes = GetFileAttributesA(kProgramFiles);
+    ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     const std::string pid = std::to_string(GetCurrentProcessId());
     spaced_ = std::string(kProgramFiles) + "\\quib-" + pid + " cmd";
     tools_ = std::string(kProgramFiles) + "\\quib-" + pid + " tools";
