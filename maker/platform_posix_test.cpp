@@ -86,8 +86,13 @@ TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
     const char* name;
     int error;
   } refused[] = {
-      {"Dir\\fi*e.bin", EINVAL},   {"Dir\\file?bin", EINVAL},  {"Dir\\a|b", EINVAL},
-      {"Dir\\file.bin\\", EINVAL}, {"Dir \\file.bin", ENOENT}, {"...", EACCES},
+      {"Dir\\fi*e.bin", EINVAL},
+      {"Dir\\file?bin", EINVAL},
+      {"Dir\\a|b", EINVAL},
+      {"Dir\\file.bin\\", EINVAL},
+      {"Dir \\file.bin", ENOENT},
+      {"...", EACCES},
+      {"", ENOENT},
       {"Dir\\", EACCES},
   };
   for (const Case& c : refused) {
