@@ -9,10 +9,10 @@ add_executable(script_reader_fuzzer
   fuzz/script_reader_fuzzer.cpp
   maker/script_reader.cpp
   maker/file_table.cpp
+  maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/platform_posix.cpp
-  maker/search_list.cpp
-  format/package_writer.cpp)
+  maker/search_list.cpp)
 target_link_libraries(script_reader_fuzzer PRIVATE ZLIB::ZLIB)
 
 add_executable(package_parser_fuzzer

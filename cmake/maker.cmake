@@ -28,7 +28,9 @@ endif()
 add_library(quib_maker STATIC
   maker/driver.cpp
   maker/file_table.cpp
+  maker/maker_settings.cpp
   maker/name_rules.cpp
+  maker/package_output.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/platform_${platform}.cpp)
@@ -45,6 +47,7 @@ add_executable(maker_tests
   format/package_writer_test.cpp
   maker/file_table_test.cpp
   maker/name_rules_test.cpp
+  maker/package_output_test.cpp
   maker/script_reader_test.cpp
   tests/test_util.cpp
   ${platform_test_sources}

@@ -1,136 +1,145 @@
 #include "format/package_writer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <string.h>
+#include <stdio.h>
 
-#include <filesystem>
 #include <string>
 
 #include "format/text_field.h"
-#include "maker/file_table.h"
-#include "maker/script_reader.h"
-#include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
-namespace fs = std::filesystem;
 using quib_test::U32At;
 
-class PackageWriterTest : public quib_test::MakerTest {
- protected:
-  // Writes the package and returns the file's bytes.
-  std::string Write() {
-    FILE* out = fopen("out.exe", "wb");
-    EXPECT_NE(out, nullptr);
-    EXPECT_EQ(WritePackage(out, &settings_, &table_), 0);
-    fclose(out);
-    return quib_test::ReadFile("out.exe");
-  }
-  static std::string Field(const char* text, size_t width) {
-    std::string f(text);
-    f.resize(width, '\0');
-    return f;
-  }
+// Runs `write` on a new file; returns what it wrote, or "<failed>" when the
+// writer reported a failure.
+template <typename Write>
+std::string Written(Write write) {
+  static const std::string dir = quib_test::MakeTempDir();
+  const std::string path = dir + "/out";
+  FILE* out = fopen(path.c_str(), "wb");
+  EXPECT_NE(out, nullptr);
+  if (out == nullptr) return "<no stream>";
+  const int result = write(out);
+  fclose(out);
+  return result == 0 ? quib_test::ReadFile(path) : "<failed>";
+}
+
+// `text` in a zero-padded field of `width` bytes.
+std::string Field(const char* text, size_t width) {
+  std::string f(text);
+  f.resize(width, '\0');
+  return f;
+}
+
+struct Fields {
+  char default_dir[kPathFieldSize];
+  char name[kTextFieldSize];
+  char text[kTextFieldSize];
 };
 
-TEST_F(PackageWriterTest, WorkedExampleByteForByte) {
-  SetField(settings_.name, sizeof(settings_.name), "Demo");
-  SetField(settings_.text, sizeof(settings_.text), "Hi");
-  SetField(settings_.default_dir, sizeof(settings_.default_dir), "C:\\Demo");
-  testing::internal::CaptureStdout();
-  AppendCommand(&settings_, "setup.exe");
-  testing::internal::GetCapturedStdout();
-  const std::string content = "Hello, QUIB!\n";
-  quib_test::WriteFile("a.txt", content);
-  ASSERT_EQ(AddFile(&table_, "a.txt", ""), 0);
-  const uint32_t c = (uint32_t)table_.entries[0].compressed_size;
-  const std::string stream(reinterpret_cast<char*>(table_.entries[0].data), c);
-
-  const std::string f = Write();
-  ASSERT_EQ(f.size(), (kPackageOffset + 566) + c);
-  EXPECT_EQ(f.substr(0, kPackageOffset),
-            std::string(reinterpret_cast<const char*>(kStubImage), kPackageOffset));
-  EXPECT_EQ(f.substr(kPackageOffset, 8), "QUIBFILE");
-  EXPECT_EQ(f[(kPackageOffset + 8)], 'C');
-  EXPECT_EQ(f.substr((kPackageOffset + 9), 260), Field("C:\\Demo", 260));
-  EXPECT_EQ(f.substr((kPackageOffset + 269), 128), Field("Demo", 128));
-  EXPECT_EQ(f.substr((kPackageOffset + 397), 128), Field("Hi", 128));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 525)), 0u);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 529)), 1u);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 533)), 6u);
-  EXPECT_EQ(f.substr((kPackageOffset + 537), 6), std::string("a.txt", 6));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 543)), c);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 547)), (uint32_t)content.size());
-  EXPECT_EQ(f.substr((kPackageOffset + 551), c), stream);
-  EXPECT_EQ(
-      quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + (kPackageOffset + 551),
-                         c, content.size()),
-      content);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 551) + c), 11u);
-  EXPECT_EQ(f.substr((kPackageOffset + 555) + c), std::string("|setup.exe", 11));
-  // Every entry's data has been released by the writer.
-  EXPECT_EQ(table_.entries[0].data, nullptr);
+Fields MakeFields(const char* default_dir, const char* name, const char* text) {
+  Fields f;
+  SetField(f.default_dir, sizeof(f.default_dir), default_dir);
+  SetField(f.name, sizeof(f.name), name);
+  SetField(f.text, sizeof(f.text), text);
+  return f;
 }
 
-TEST_F(PackageWriterTest, EmptyPackageHasNoPresenceFieldNoRecordsAndAnEmptyList) {
-  settings_.silent = 1;
-  const std::string f = Write();
-  ASSERT_EQ(f.size(), kPackageOffset + 8 + 1 + 128 + 128 + 4 + 4 + 4 + 1);
-  EXPECT_EQ(f[(kPackageOffset + 8)], '\0');
-  EXPECT_EQ(f.substr((kPackageOffset + 9), 128), Field("none", 128));  // Name 9 bytes in
-  EXPECT_EQ(f.substr((kPackageOffset + 137), 128), Field("none", 128));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 265)), 1u);  // silent
-  EXPECT_EQ(U32At(f, (kPackageOffset + 269)), 0u);  // no files
-  EXPECT_EQ(U32At(f, (kPackageOffset + 273)), 1u);  // command list length, right behind
-  EXPECT_EQ(f.back(), '\0');
+const std::string kStub(reinterpret_cast<const char*>(kStubImage), kPackageOffset);
+
+TEST(PackageHeadTest, WithADefaultDirectoryTheFieldFollowsThePresenceByte) {
+  const Fields f = MakeFields("C:\\Demo", "Demo", "Hi");
+  const std::string head = Written(
+      [&](FILE* out) { return WritePackageHead(out, f.default_dir, f.name, f.text, 0, 1); });
+  ASSERT_EQ(head.size(), kPackageOffset + 533);
+  EXPECT_EQ(head.substr(0, kPackageOffset), kStub);
+  EXPECT_EQ(head.substr(kPackageOffset, 8), "QUIBFILE");
+  EXPECT_EQ(head[kPackageOffset + 8], 'C');
+  EXPECT_EQ(head.substr(kPackageOffset + 9, 260), Field("C:\\Demo", 260));
+  EXPECT_EQ(head.substr(kPackageOffset + 269, 128), Field("Demo", 128));
+  EXPECT_EQ(head.substr(kPackageOffset + 397, 128), Field("Hi", 128));
+  EXPECT_EQ(U32At(head, kPackageOffset + 525), 0u);
+  EXPECT_EQ(U32At(head, kPackageOffset + 529), 1u);
 }
 
-TEST_F(PackageWriterTest, RecordsFollowEachOtherWithJoinedNames) {
-  quib_test::WriteFile("one", "1");
-  quib_test::WriteFile("zero", "");
-  ASSERT_EQ(AddFile(&table_, "one", "sub\\dir\\"), 0);
-  ASSERT_EQ(AddFile(&table_, "zero", ""), 0);
-  const uint32_t c1 = (uint32_t)table_.entries[0].compressed_size;
-  const uint32_t c2 = (uint32_t)table_.entries[1].compressed_size;
-  const std::string f = Write();
-  size_t at = kPackageOffset + 8 + 1 + 256 + 8;
-  EXPECT_EQ(U32At(f, at), 12u);
-  EXPECT_EQ(f.substr(at + 4, 12), std::string("sub\\dir\\one", 12));
-  at += 4 + 12;
-  EXPECT_EQ(U32At(f, at), c1);
-  EXPECT_EQ(U32At(f, at + 4), 1u);
-  at += 8 + c1;
-  EXPECT_EQ(U32At(f, at), 5u);
-  EXPECT_EQ(f.substr(at + 4, 5), std::string("zero", 5));
-  EXPECT_EQ(U32At(f, at + 9), c2);
-  EXPECT_GT(c2, 0u);
-  EXPECT_EQ(U32At(f, at + 13), 0u);
-  EXPECT_EQ(quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + at + 17, c2, 0),
-            "");
-  EXPECT_EQ(f.size(), at + 17 + c2 + 5);
+TEST(PackageHeadTest, WithoutOneNameFollowsAZeroPresenceByte) {
+  const Fields f = MakeFields("", "none", "none");
+  const std::string head = Written(
+      [&](FILE* out) { return WritePackageHead(out, f.default_dir, f.name, f.text, 1, 0); });
+  ASSERT_EQ(head.size(), kPackageOffset + 273);
+  EXPECT_EQ(head.substr(0, kPackageOffset), kStub);
+  EXPECT_EQ(head[kPackageOffset + 8], '\0');
+  EXPECT_EQ(head.substr(kPackageOffset + 9, 128), Field("none", 128));
+  EXPECT_EQ(head.substr(kPackageOffset + 137, 128), Field("none", 128));
+  EXPECT_EQ(U32At(head, kPackageOffset + 265), 1u);  // silent
+  EXPECT_EQ(U32At(head, kPackageOffset + 269), 0u);  // no files
 }
 
-TEST_F(PackageWriterTest, WriteU32IsLittleEndian) {
-  FILE* out = fopen("u32", "wb");
+TEST(FileRecordTest, NameLengthCountsTheZeroByteAndTheCompressedSizeComesFirst) {
+  const unsigned char data[] = {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+  const std::string record = Written([&](FILE* out) {
+    return WriteFileRecord(out, "sub\\a.txt", (int32_t)sizeof(data), 70000, data);
+  });
+  ASSERT_EQ(record.size(), 4 + 10 + 8 + sizeof(data));
+  EXPECT_EQ(U32At(record, 0), 10u);
+  EXPECT_EQ(record.substr(4, 10), std::string("sub\\a.txt", 10));
+  EXPECT_EQ(U32At(record, 14), (uint32_t)sizeof(data));
+  EXPECT_EQ(U32At(record, 18), 70000u);
+  EXPECT_EQ(record.substr(22), std::string(reinterpret_cast<const char*>(data), sizeof(data)));
+}
+
+TEST(CommandListTest, LengthCountsTheZeroByteThatEndsTheFile) {
+  struct Case {
+    std::string commands;
+    std::string expected_text;
+  };
+  const std::string longest(kCommandListSize - 1, 'x');
+  const Case cases[] = {
+      {"", ""},
+      {"|setup.exe", "|setup.exe"},
+      {"|a|b c", "|a|b c"},
+      {longest, longest},
+  };
+  for (const Case& c : cases) {
+    char field[kCommandListSize];
+    SetField(field, sizeof(field), c.commands.c_str());
+    const std::string list = Written([&](FILE* out) { return WriteCommandList(out, field); });
+    ASSERT_EQ(list.size(), 4 + c.expected_text.size() + 1) << c.commands.size();
+    EXPECT_EQ(U32At(list, 0), (uint32_t)c.expected_text.size() + 1);
+    EXPECT_EQ(list.substr(4), c.expected_text + std::string(1, '\0'));
+  }
+}
+
+TEST(CommandListTest, AFieldWithoutItsZeroByteIsCutAtItsLastByte) {
+  char field[kCommandListSize];
+  for (char& c : field) c = 'y';
+  const std::string list = Written([&](FILE* out) { return WriteCommandList(out, field); });
+  EXPECT_EQ(U32At(list, 0), kCommandListSize);
+  EXPECT_EQ(list.substr(4), std::string(kCommandListSize - 1, 'y') + std::string(1, '\0'));
+}
+
+TEST(WriteU32Test, IsLittleEndian) {
+  const std::string bytes =
+      Written([](FILE* out) { return WriteU32(out, 0x04030201u) | WriteU32(out, 0xFFFFFFFEu); });
+  EXPECT_EQ(bytes, std::string("\x01\x02\x03\x04\xFE\xFF\xFF\xFF", 8));
+}
+
+TEST(PackageWriterTest, EveryWriterReportsAStreamThatRefusesTheBytes) {
+  const Fields f = MakeFields("C:\\x", "n", "t");
+  const unsigned char data[1] = {0};
+  const std::string dir = quib_test::MakeTempDir();
+  const std::string path = dir + "/readonly";
+  quib_test::WriteFile(path, "");
+  FILE* out = fopen(path.c_str(), "rb");  // a stream that cannot be written
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(WriteU32(out, 0x04030201u), 0);
-  EXPECT_EQ(WriteU32(out, 0xFFFFFFFEu), 0);
+  EXPECT_EQ(WriteU32(out, 1), 1);
+  EXPECT_EQ(WritePackageHead(out, f.default_dir, f.name, f.text, 0, 0), 1);
+  EXPECT_EQ(WriteFileRecord(out, "a", 1, 1, data), 1);
+  EXPECT_EQ(WriteCommandList(out, ""), 1);
   fclose(out);
-  EXPECT_EQ(quib_test::ReadFile("u32"), std::string("\x01\x02\x03\x04\xFE\xFF\xFF\xFF", 8));
-}
-
-TEST_F(PackageWriterTest, AStreamThatRefusesTheBytesIsAFailedWrite) {
-  quib_test::WriteFile("a", "aaaa");
-  ASSERT_EQ(AddFile(&table_, "a", ""), 0);
-  quib_test::WriteFile("readonly", "");
-  FILE* out = fopen("readonly", "rb");  // a stream that cannot be written
-  ASSERT_NE(out, nullptr);
-  EXPECT_EQ(WritePackage(out, &settings_, &table_), 1);
-  fclose(out);
-  EXPECT_EQ(table_.entries[0].data, nullptr);  // released all the same
 }
 
 }  // namespace

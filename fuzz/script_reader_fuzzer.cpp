@@ -10,16 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "format/package_writer.h"
 #include "format/text_field.h"
 #include "maker/file_table.h"
 #include "maker/script_reader.h"
-
-namespace quib {
-// This target writes no QUIBfile; the writer linked beside the reader only
-// needs the symbol.
-extern const unsigned char kStubImage[kPackageOffset] = {0};
-}  // namespace quib
 
 namespace {
 

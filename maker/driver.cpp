@@ -3,7 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "format/package_writer.h"
+#include "maker/maker_settings.h"
+#include "maker/package_output.h"
 #include "maker/platform.h"
 #include "maker/script_reader.h"
 

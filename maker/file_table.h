@@ -3,9 +3,30 @@
 #ifndef QUIB_MAKER_FILE_TABLE_H_
 #define QUIB_MAKER_FILE_TABLE_H_
 
-#include "format/package_writer.h"
+#include <stdint.h>
+
+#include "format/quib_format.h"
 
 namespace quib {
+
+// One added file. Owns `data` (a malloc block of at least `compressed_size`
+// bytes) until WritePackage has written and freed it.
+struct FileEntry {
+  char out_path[kPathFieldSize];
+  char file_name[kPathFieldSize];
+  int32_t uncompressed_size;
+  int32_t compressed_size;
+  unsigned char* data;
+};
+
+// The files of one run, in the order they were added.
+struct FileTable {
+  FileEntry* entries;  // malloc'd array of `capacity` entries, or null
+  int32_t count;
+  int32_t capacity;
+  int32_t total_compressed;
+  int32_t total_uncompressed;
+};
 
 // Capacity of the entries array when it is first allocated; it doubles after.
 const int32_t kInitialTableCapacity = 32;

@@ -5,7 +5,8 @@
 
 #include <stdio.h>
 
-#include "format/package_writer.h"
+#include "maker/file_table.h"
+#include "maker/maker_settings.h"
 
 namespace quib {
 

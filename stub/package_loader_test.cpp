@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "format/package_writer.h"
+#include "format/quib_format.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 

@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "format/package_writer.h"
+#include "maker/file_table.h"
+#include "maker/maker_settings.h"
 #include "tests/test_util.h"
 
 namespace quib_test {

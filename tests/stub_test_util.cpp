@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
-#include "format/package_writer.h"
 #include "format/text_field.h"
 #include "maker/file_table.h"
+#include "maker/maker_settings.h"
+#include "maker/package_output.h"
 #include "tests/test_util.h"
 
 namespace quib_test {
