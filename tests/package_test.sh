@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The packages that packaging/pack.sh makes of this build: the Debian
-# package's maker, and the zip's smidquib.exe under Wine, each run on the
-# demo example that its package carries, write the same QUIBfile as
-# build/bin/smidquib; the .deb's maker and build-and-sign.sh build and sign
-# a QUIBfile that installs; both carry the CMake project version in their
-# names and the .deb in its metadata; lintian finds no error in the .deb; and
-# packing again, later and elsewhere, gives the same bytes, dated
-# SOURCE_DATE_EPOCH.
+# The packages that packaging/pack.sh makes of this build:
+# - the Debian package's maker, and the zip's smidquib.exe under Wine, each
+#   run on the demo example that its package carries, write the same
+#   QUIBfile as the build's maker;
+# - `cmake --install` installs what the .deb holds;
+# - the .deb's maker and build-and-sign.sh build and sign a QUIBfile that
+#   installs;
+# - both packages carry the CMake project version in their names, the .deb
+#   in its metadata too; lintian finds no error in the .deb;
+# - packing again, later and elsewhere, gives the same bytes, dated
+#   SOURCE_DATE_EPOCH.
 #   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN
 set -euo pipefail
 source_dir=$1 build_dir=$2 maker=$3 wine_run=$4
@@ -41,9 +44,19 @@ rm -f "$work/reference/"*.exe
   fail "the build's maker refused the demo"
 reference=$work/reference/demo.exe
 
-# The Debian package: unpacked, its maker run on its own copy of the demo.
+# The Debian package, unpacked.
 dpkg-deb -x "$deb" "$work/deb"
 doc=$work/deb/usr/share/doc/smidquib
+
+# `cmake --install` installs what the .deb holds under /usr, less what
+# Debian adds: its changelog, lintian's overrides, the compressed manual page.
+cmake --install "$build_dir" --prefix "$work/install" >/dev/null
+[ -x "$work/install/bin/smidquib" ] || fail "cmake --install put no bin/smidquib"
+diff <(cd "$work/install" && find . -type f | sed 's|^\./share/man/man1/smidquib\.1$|&.gz|' | sort) \
+  <(cd "$work/deb/usr" && find . -type f | grep -v -e '/changelog\.gz$' -e '/lintian/' | sort) ||
+  fail "cmake --install and the .deb install other files"
+
+# The .deb's demo and documentation, and its maker run on that demo.
 diff -r "$work/reference/demo" "$doc/examples/demo" || fail "the .deb's demo differs"
 cmp "$work/reference/demo.qsc" "$doc/examples/demo.qsc" || fail "the .deb's demo.qsc differs"
 for f in README.md copyright docs/windows.md docs/quibscript.md docs/ci.md docs/build-and-sign.sh; do
@@ -52,6 +65,7 @@ done
 (cd "$doc/examples" && "$work/deb/usr/bin/smidquib" demo.qsc >"$work/deb.out") ||
   { cat "$work/deb.out" >&2; fail "the .deb's maker failed on the demo"; }
 cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote another QUIBfile"
+
 # The build pipeline's recipe of docs/ci.md, as the package installs it,
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
