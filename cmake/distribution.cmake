@@ -58,6 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # each generator.
 set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+# CPack strips the Linux maker; the zip's smidquib.exe, a file of the
+# Windows build, is stripped by the staging step with the cross strip.
+find_program(QUIB_WIN32_STRIP i686-w64-mingw32-strip REQUIRED)
+set(CPACK_QUIB_WIN32_STRIP ${QUIB_WIN32_STRIP})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/zip_in_order.cmake)

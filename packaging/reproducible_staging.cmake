@@ -1,9 +1,10 @@
 # Run by cpack between its install into the staging directory and the
 # packing. Adds the Debian changelog and lintian's overrides, compresses the
-# manual page, and gives every staged file plain permissions whatever the
-# builder's umask, so that two builds of the same sources pack the same
-# bytes. The dates need no help: CPack's Debian writer and `cmake -E tar`
-# (zip_in_order.cmake) date every entry SOURCE_DATE_EPOCH.
+# manual page, strips the Windows maker, and gives every staged file plain
+# permissions whatever the builder's umask, so that two builds of the same
+# sources pack the same bytes. The dates need no help: CPack's Debian
+# writer and `cmake -E tar` (zip_in_order.cmake) date every entry
+# SOURCE_DATE_EPOCH.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")
 endif()
@@ -26,6 +27,13 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   file(MAKE_DIRECTORY ${overrides_dir})
   file(COPY_FILE ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides
     ${overrides_dir}/${CPACK_PACKAGE_NAME})
+endif()
+
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  # The Windows maker without its symbols and debugging sections; strip
+  # dates the PE header SOURCE_DATE_EPOCH.
+  execute_process(COMMAND ${CPACK_QUIB_WIN32_STRIP} ${staging}/smidquib.exe
+    COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
 execute_process(COMMAND chmod -R u+rwX,go+rX,go-w ${staging} COMMAND_ERROR_IS_FATAL ANY)
