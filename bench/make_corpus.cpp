@@ -14,18 +14,12 @@
 
 #include <string>
 
+#include "tests/test_util.h"
+
 namespace {
 
 // xorshift32: fast, and the same sequence everywhere.
-struct Random {
-  uint32_t state;
-  uint32_t Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-};
+using Random = quib_test::Xorshift32;
 
 const char* const kWords[] = {
     "the",     "install", "package", "directory", "plug-in", "skin",   "window", "file",

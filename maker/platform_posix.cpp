@@ -240,6 +240,10 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
 
   DIR* d = opendir(dir);
   if (d == nullptr) return nullptr;
+  // A drive's root directory has no "." and ".." entries on Windows.
+  struct stat here, root;
+  const bool at_root = stat(dir, &here) == 0 && stat("/", &root) == 0 &&
+                       here.st_dev == root.st_dev && here.st_ino == root.st_ino;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
     struct dirent* e = readdir(d);
@@ -247,6 +251,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
     if (strlen(e->d_name) >= sizeof(data->name) || !MatchesExpression(expression, e->d_name)) {
       continue;
     }
+    if (at_root && (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)) continue;
     FindData item;
     SetField(item.name, sizeof(item.name), e->d_name);
     char full[kMappedPathSize + NAME_MAX + 2];

@@ -54,6 +54,10 @@ TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindAll(c.pattern), c.found) << c.pattern;
   }
+  // The root has no "." and "..", in a search for them by name neither.
+  EXPECT_EQ(FindAll("\\*").find("./ "), std::string::npos);
+  EXPECT_EQ(FindAll("\\."), "<none>");
+  EXPECT_EQ(FindAll("/tmp/.").rfind("tmp/", 0), 0u);
 }
 
 TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {

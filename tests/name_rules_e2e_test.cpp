@@ -198,14 +198,8 @@ bool Within(const std::string& a, const std::string& b, const std::string& c) {
 
 // A small deterministic generator, so that every run tries the same cases.
 struct Random {
-  uint32_t state;
-  uint32_t Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  size_t Below(size_t n) { return Next() % n; }
+  quib_test::Xorshift32 bits;
+  size_t Below(size_t n) { return bits.Next() % n; }
   bool Chance(int percent) { return (int)Below(100) < percent; }
   char From(const char* set) { return set[Below(strlen(set))]; }
 };
@@ -325,7 +319,7 @@ int RunCases(const std::string& root, const std::vector<Entry>& entries,
 
 TEST(NameRulesE2eTest, GeneratedNamesAndPatternsFindTheSameOnBothMakers) {
   const std::string root = quib_test::MakeTempDir();
-  Random r{0x9E3779B9u};
+  Random r{{0x9E3779B9u}};
   const auto start = std::chrono::steady_clock::now();
   const int kFixtures = 12, kPatternsEach = 20;
   int ran = 0;

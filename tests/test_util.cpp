@@ -84,13 +84,8 @@ uint32_t U32At(const std::string& bytes, size_t offset) {
 
 std::string NoiseBytes(size_t n, uint32_t seed) {
   std::string out(n, '\0');
-  uint32_t x = seed * 2654435761u + 1;
-  for (size_t i = 0; i < n; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    out[i] = (char)(x >> 24);
-  }
+  Xorshift32 bits{seed * 2654435761u + 1};
+  for (size_t i = 0; i < n; ++i) out[i] = (char)(bits.Next() >> 24);
   return out;
 }
 

@@ -26,6 +26,18 @@ std::string Inflate(const unsigned char* data, size_t n, size_t size);
 // The little-endian 32-bit value at `offset` of `bytes`.
 uint32_t U32At(const std::string& bytes, size_t offset);
 
+// xorshift32: a quick generator that gives the same sequence everywhere,
+// for test data. `state` must not start at 0.
+struct Xorshift32 {
+  uint32_t state;
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+};
+
 // Deterministic bytes: `n` of them from seed `seed`, poorly compressible.
 std::string NoiseBytes(size_t n, uint32_t seed);
 
