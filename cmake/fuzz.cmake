@@ -9,6 +9,7 @@ add_executable(script_reader_fuzzer
   fuzz/script_reader_fuzzer.cpp
   maker/script_reader.cpp
   maker/file_table.cpp
+  maker/install_limit.cpp
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/platform_posix.cpp

@@ -28,6 +28,7 @@ endif()
 add_library(quib_maker STATIC
   maker/driver.cpp
   maker/file_table.cpp
+  maker/install_limit.cpp
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/package_output.cpp
@@ -39,6 +40,13 @@ target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib
 add_executable(smidquib maker/smidquib_main.cpp)
 target_link_libraries(smidquib PRIVATE quib_maker)
 set_target_properties(smidquib PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
+if(WIN32)
+  # The maker holds the largest file that the installer takes together with
+  # its compression bound, two blocks of about 512 MiB: more than Wine
+  # leaves in the 2 GiB that a 32-bit program gets by default. Large address
+  # aware, it gets 4 GiB on 64-bit Windows and under Wine.
+  target_link_options(smidquib PRIVATE -Wl,--large-address-aware)
+endif()
 
 if(QUIB_PRODUCTS_ONLY)
   return()
@@ -46,6 +54,7 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   maker/file_table_test.cpp
+  maker/install_limit_test.cpp
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/script_reader_test.cpp

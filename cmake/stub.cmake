@@ -66,8 +66,11 @@ add_executable(quibstub WIN32 stub/startup.cpp stub/resources/quibstub.rc)
 target_include_directories(quibstub PRIVATE ${CMAKE_BINARY_DIR}/resources)
 target_compile_options(quibstub PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
 # --no-seh: the stub registers no exception handlers, and says so.
+# --large-address-aware: the stub holds a package's compressed data and its
+# largest file at once, and in the 2 GiB that a 32-bit program gets by
+# default, Wine leaves less than 600 MiB in one piece.
 target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
-  -Wl,--no-seh -Wl,-T,${STUB_LINKER_SCRIPT})
+  -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT})
 set_property(TARGET quibstub APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
 target_link_libraries(quibstub PRIVATE quib_stub_core quib_stub_zlib msvcrt
   ${STUB_SYSTEM_LIBRARIES})

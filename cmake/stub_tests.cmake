@@ -121,6 +121,11 @@ add_test(NAME win32.system_dlls_only
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>"
     -P ${CMAKE_SOURCE_DIR}/tests/check_dlls.cmake)
+add_test(NAME win32.large_address_aware
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
+    "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>" -DFIELD=Characteristics
+    -DMASK=0x20 -DNAME=LARGE_ADDRESS_AWARE -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)
 add_test(NAME win32.stub_registers_no_seh_handlers
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILE=$<TARGET_FILE:quibstub>
-    -P ${CMAKE_SOURCE_DIR}/tests/check_no_seh.cmake)
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILES=$<TARGET_FILE:quibstub>
+    -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
+    -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)

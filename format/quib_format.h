@@ -28,6 +28,14 @@ const unsigned kCommandListSize = 2080;  // the "|"-separated post-install comma
 const unsigned kMaxNameLength = kPathFieldSize;
 const unsigned kMaxCommandListLength = kCommandListSize;
 
+// The most memory that installing one package may take: the installer holds
+// all of its compressed data from start to end and inflates each file into
+// one block of its own, so the compressed data together with the largest
+// file must fit in it. Both makers refuse a file that would take a package
+// beyond it. Well below what the 32-bit installer and the 32-bit maker can
+// allocate (docs/performance.md).
+const unsigned kMaxInstallMemory = 512u * 1024 * 1024;
+
 // Separator written in front of every post-install command.
 const char kCommandSeparator = '|';
 

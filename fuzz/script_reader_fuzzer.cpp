@@ -112,7 +112,7 @@ void CheckResult(const MakerSettings& settings, const FileTable& table) {
   if (settings.silent != 0 && settings.silent != 1) abort();
   if (settings.commands[0] != 0 && settings.commands[0] != kCommandSeparator) abort();
   if (table.count < 0 || table.count > table.capacity) abort();
-  int64_t compressed = 0, uncompressed = 0;
+  int64_t compressed = 0, uncompressed = 0, largest = 0;
   for (int32_t i = 0; i < table.count; ++i) {
     const FileEntry& e = table.entries[i];
     CheckField(e.out_path, sizeof(e.out_path), "an entry's output path");
@@ -126,8 +126,11 @@ void CheckResult(const MakerSettings& settings, const FileTable& table) {
     (void)last;
     compressed += e.compressed_size;
     uncompressed += e.uncompressed_size;
+    if (e.uncompressed_size > largest) largest = e.uncompressed_size;
   }
   if (compressed != table.total_compressed || uncompressed != table.total_uncompressed) abort();
+  // What the installer holds at once.
+  if (largest != table.largest_uncompressed || compressed + largest > kMaxInstallMemory) abort();
 }
 
 }  // namespace

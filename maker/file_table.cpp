@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "format/text_field.h"
+#include "maker/install_limit.h"
 #include "maker/platform.h"
 
 namespace quib {
@@ -46,10 +47,16 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
     perror("AddFile");
     return 1;
   }
-  // Sizes are 32-bit signed in the table and 32-bit in the QUIBfile, and the
-  // installer holds the whole package in a 32-bit process.
+  // A size that cannot be told is one beyond what a 32-bit C library can
+  // tell. Refused before it is read: a file larger than the installer can
+  // hold is of no use, however well it compresses.
   const long end = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1L;
-  if (end < 0 || end > INT32_MAX || (int64_t)table->total_uncompressed + end > INT32_MAX) {
+  if (CheckInstallLimit(table, path, 0, end) != 0) {
+    fclose(in);
+    return 1;
+  }
+  // The uncompressed total is 32-bit signed in the table.
+  if ((int64_t)table->total_uncompressed + end > INT32_MAX) {
     printf("AddFile: \"%s\" is too large for a QUIBfile\n", path);
     fclose(in);
     return 1;
@@ -83,10 +90,13 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
   uLongf compressed_size = (uLongf)bound;
   const int result = compress(output, &compressed_size, input, (uLong)size);
   free(input);
-  if (result != Z_OK || compressed_size > (uLongf)INT32_MAX ||
-      (int64_t)table->total_compressed + (int64_t)compressed_size > INT32_MAX) {
+  if (result != Z_OK) {
     free(output);
     printf("AddFile: could not allocate memory\n");
+    return 1;
+  }
+  if (CheckInstallLimit(table, path, (int64_t)compressed_size, size) != 0) {
+    free(output);
     return 1;
   }
 
@@ -98,6 +108,7 @@ int AddFile(FileTable* table, const char* path, const char* out_path) {
   SetField(entry->file_name, sizeof(entry->file_name), file_name);
   table->total_compressed += entry->compressed_size;
   table->total_uncompressed += size;
+  if (size > table->largest_uncompressed) table->largest_uncompressed = size;
   table->count++;
   return 0;
 }

@@ -26,6 +26,7 @@ struct FileTable {
   int32_t capacity;
   int32_t total_compressed;
   int32_t total_uncompressed;
+  int32_t largest_uncompressed;  // of all entries; 0 while there are none
 };
 
 // Capacity of the entries array when it is first allocated; it doubles after.

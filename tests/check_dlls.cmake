@@ -4,11 +4,9 @@
 # downloaded QUIBfile may lie beside whatever a web site dropped there.
 #   cmake -DOBJDUMP=... -DFILES="a.exe;b.exe" -P check_dlls.cmake
 set(allowed KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll SHELL32.dll msvcrt.dll ole32.dll)
+include(${CMAKE_CURRENT_LIST_DIR}/pe_dump.cmake)
 foreach(file IN LISTS FILES)
-  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} failed on ${file}")
-  endif()
+  pe_dump(${file} dump)
   string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
   foreach(entry IN LISTS names)
     string(REPLACE "DLL Name: " "" dll "${entry}")

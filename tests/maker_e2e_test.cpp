@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -260,6 +261,49 @@ TEST_F(BothMakersTest, AWriteErrorOnTheQUIBfileIsAFailedBuild) {
         << r.out;
     EXPECT_EQ(r.out.find("makeQUIB succeeded"), std::string::npos);
   }
+}
+
+// The largest package that the makers take is one the installer can hold:
+// a file just below the limit is made into the same QUIBfile by both
+// makers, and installs; one byte beyond the limit both refuse, naming the
+// file. The files are sparse and lie beside the compared trees, so that
+// neither costs the disk or the comparison their size.
+TEST_F(BothMakersTest, WhatTheMakersTakeTheInstallerInstalls) {
+  const uintmax_t largest = quib::kMaxInstallMemory - (1u << 20);
+  WriteFile(root_ + "/big.bin", "");
+  fs::resize_file(root_ + "/big.bin", largest);
+  WriteFile(root_ + "/huge.bin", "");
+  fs::resize_file(root_ + "/huge.bin", (uintmax_t)quib::kMaxInstallMemory + 1);
+
+  File("huge.qsc", "AddFile ..\\huge.bin\n");
+  const RunResult huge = Run({"huge.qsc"});
+  EXPECT_EQ(huge.exit_code, 1);
+  EXPECT_EQ(huge.out, std::string(kBanner) + "Processing QUIBscript\n---------------------\n" +
+                          "AddFile: \"..\\huge.bin\" makes the package too large to install: its "
+                          "compressed data and its largest file must fit in 512 MiB together\n"
+                          "AddFile failed on line 1\nAborting QUIB creation process\n");
+
+  std::string inst = "Z:" + root_ + "/inst";
+  for (char& c : inst) {
+    if (c == '/') c = '\\';
+  }
+  File("big.qsc", "Silent\nDefaultDir " + inst + "\nAddFile ..\\big.bin\n");
+  const RunResult made = Run({"big.qsc"});
+  ASSERT_EQ(made.exit_code, 0) << made.out;
+  const RunResult installed = RunIn(root_, {kWine, linux_dir_ + "/quib.exe"});
+  EXPECT_EQ(installed.exit_code, 0);
+  const std::string placed = root_ + "/inst/big.bin";
+  ASSERT_TRUE(fs::exists(placed));
+  EXPECT_EQ(fs::file_size(placed), largest);
+  FILE* f = fopen(placed.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string chunk(1 << 20, '\0');
+  size_t zeros = 0, n = 0;
+  while ((n = fread(&chunk[0], 1, chunk.size(), f)) > 0) {
+    zeros += n - std::count_if(chunk.begin(), chunk.begin() + n, [](char c) { return c != 0; });
+  }
+  fclose(f);
+  EXPECT_EQ(zeros, largest);
 }
 
 }  // namespace
