@@ -62,6 +62,8 @@ set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 # Windows build, is stripped by the staging step with the cross strip.
 find_program(QUIB_WIN32_STRIP i686-w64-mingw32-strip REQUIRED)
 set(CPACK_QUIB_WIN32_STRIP ${QUIB_WIN32_STRIP})
+find_program(QUIB_PYTHON python3 REQUIRED)
+set(CPACK_QUIB_PYTHON ${QUIB_PYTHON})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/zip_in_order.cmake)

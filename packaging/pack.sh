@@ -14,8 +14,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     exit 1
   }
 fi
-# The zip's entries hold local times: the same for every builder in UTC.
-export SOURCE_DATE_EPOCH TZ=UTC
+export SOURCE_DATE_EPOCH
+# CPack gives the files that it writes itself (the .deb's members among
+# them) the permissions that the umask leaves.
+umask 022
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)

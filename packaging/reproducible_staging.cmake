@@ -1,10 +1,9 @@
 # Run by cpack between its install into the staging directory and the
-# packing. Adds the Debian changelog and lintian's overrides, compresses the
-# manual page, strips the Windows maker, and gives every staged file plain
-# permissions whatever the builder's umask, so that two builds of the same
-# sources pack the same bytes. The dates need no help: CPack's Debian
-# writer and `cmake -E tar` (zip_in_order.cmake) date every entry
-# SOURCE_DATE_EPOCH.
+# packing: adds the Debian changelog and lintian's overrides, compresses the
+# manual page, and strips the Windows maker. Nothing here depends on the
+# time or the machine: the dates in the packages are SOURCE_DATE_EPOCH
+# (CPack's Debian writer, write_zip.py), the permissions are those of the
+# install rules and of pack.sh's umask.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")
 endif()
@@ -35,5 +34,3 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
   execute_process(COMMAND ${CPACK_QUIB_WIN32_STRIP} ${staging}/smidquib.exe
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
-
-execute_process(COMMAND chmod -R u+rwX,go+rX,go-w ${staging} COMMAND_ERROR_IS_FATAL ANY)
