@@ -53,6 +53,7 @@ if(QUIB_PRODUCTS_ONLY)
 endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
+  format/text_field_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp

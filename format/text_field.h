@@ -1,5 +1,7 @@
-// Bounded text helpers for fixed-width fields. Plain loops with no C library
-// calls, so the installer stub, which links no C runtime, can use them too.
+// Bounded text helpers for fixed-width fields and buffers. Every writer takes
+// its destination's capacity and never stores past it; what does not fit is
+// cut, and the text stays terminated. Plain loops with no C library calls, so
+// the installer stub, which links no C runtime, uses them as the maker does.
 #ifndef QUIB_FORMAT_TEXT_FIELD_H_
 #define QUIB_FORMAT_TEXT_FIELD_H_
 
@@ -22,15 +24,30 @@ inline void SetField(char* field, size_t size, const char* src) {
   for (; i < size; ++i) field[i] = 0;
 }
 
+// Appends `text` to the text of length `*len` in `out` (capacity `cap`, at
+// least 1), keeping at most `cap - 1` characters in all, and terminates it.
+// Updates `*len` to the new length.
+inline void AppendText(char* out, size_t cap, size_t* len, const char* text) {
+  size_t n = *len;
+  while (*text != 0 && n + 1 < cap) out[n++] = *text++;
+  out[n] = 0;
+  *len = n;
+}
+
 // Writes `first` followed by `second` into `out` (capacity `cap`, at least 1),
 // cut at `cap - 1` characters and always terminated. Returns the length
 // written.
 inline size_t JoinText(char* out, size_t cap, const char* first, const char* second) {
   size_t n = 0;
-  for (const char* p = first; *p != 0 && n + 1 < cap; ++p) out[n++] = *p;
-  for (const char* p = second; *p != 0 && n + 1 < cap; ++p) out[n++] = *p;
-  out[n] = 0;
+  AppendText(out, cap, &n, first);
+  AppendText(out, cap, &n, second);
   return n;
+}
+
+// Sets `n` bytes at `dst` to zero.
+inline void ZeroBytes(void* dst, size_t n) {
+  unsigned char* p = static_cast<unsigned char*>(dst);
+  while (n-- > 0) *p++ = 0;
 }
 
 }  // namespace quib

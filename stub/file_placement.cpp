@@ -6,7 +6,6 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/path_variables.h"
-#include "stub/stub_text.h"
 
 namespace quib {
 
@@ -31,20 +30,16 @@ const char kCannotWrite2[] =
 // (kTargetPathSize bytes).
 void BuildTargetPath(char* target, const char* name, const char* install_dir) {
   if (ExpandPathVariables(target, kTargetPathSize, name)) return;
-  size_t len = 0;
   if (name[0] == '\\') {
     // Rooted without a drive: on the install directory's drive.
     target[0] = install_dir[0];
     target[1] = ':';
-    len = 2;
-    target[2] = 0;
+    size_t len = 2;
     AppendText(target, kTargetPathSize, &len, name);
   } else if (name[0] != 0 && name[1] == ':') {
     // Drive-qualified: the copy the expansion made is the path.
   } else {
-    target[0] = 0;
-    AppendText(target, kTargetPathSize, &len, install_dir);
-    AppendText(target, kTargetPathSize, &len, name);
+    JoinText(target, kTargetPathSize, install_dir, name);
   }
 }
 

@@ -5,7 +5,6 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/registry_text.h"
-#include "stub/stub_text.h"
 
 namespace quib {
 
@@ -18,10 +17,7 @@ void DetectHostDirectory(char* dir) {
     // proposal cut in the middle of a name: keep the default instead.
     static const char kHost[] = "\\Harbek";
     if (n + sizeof(kHost) <= kPathFieldSize) {
-      size_t len = 0;
-      dir[0] = 0;
-      AppendText(dir, kPathFieldSize, &len, value);
-      AppendText(dir, kPathFieldSize, &len, kHost);
+      JoinText(dir, kPathFieldSize, value, kHost);
     }
   }
   if (ReadRegistryText(HKEY_LOCAL_MACHINE,

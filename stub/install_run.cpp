@@ -1,10 +1,10 @@
 #include "stub/install_run.h"
 
 #include "format/quib_format.h"
+#include "format/text_field.h"
 #include "stub/file_placement.h"
 #include "stub/package.h"
 #include "stub/path_variables.h"
-#include "stub/stub_text.h"
 
 namespace quib {
 
@@ -70,10 +70,7 @@ void StartCommand(char* item, const char* install_dir) {
     if (end == program) return;
     const char stop = *end;
     *end = 0;
-    len = 0;
-    line[0] = 0;
-    AppendText(line, sizeof(line), &len, quote);
-    AppendText(line, sizeof(line), &len, base);
+    len = JoinText(line, sizeof(line), quote, base);
     AppendExpanded(line, &len, program);
     AppendText(line, sizeof(line), &len, quote);
     *end = stop;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "stub/stub_text.h"
+#include "format/text_field.h"
 
 namespace quib {
 

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "format/quib_format.h"
+#include "format/text_field.h"
 #include "stub/registry_text.h"
-#include "stub/stub_text.h"
 
 namespace quib {
 
@@ -25,10 +25,7 @@ const char* InstallDir() {
 void AppendHostDir(char* out, size_t cap, size_t* len, const char* key) {
   const char* install_dir = InstallDir();
   char ini_path[kPathFieldSize];
-  size_t n = 0;
-  ini_path[0] = 0;
-  AppendText(ini_path, sizeof(ini_path), &n, install_dir);
-  AppendText(ini_path, sizeof(ini_path), &n, "\\harbek.ini");
+  JoinText(ini_path, sizeof(ini_path), install_dir, "\\harbek.ini");
 
   const size_t start = *len;
   size_t room = cap - start;

@@ -5,12 +5,12 @@
 #include <commctrl.h>
 
 #include "format/quib_format.h"
+#include "format/text_field.h"
 #include "stub/host_directory.h"
 #include "stub/install_dialog.h"
 #include "stub/package.h"
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
-#include "stub/stub_text.h"
 #include "stub/system_dlls.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "stub/system_dlls.h"
 
 #include "format/quib_format.h"
-#include "stub/stub_text.h"
+#include "format/text_field.h"
 
 namespace quib {
 
