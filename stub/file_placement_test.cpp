@@ -98,10 +98,10 @@ TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTar
   const std::string package = dir + "\\p.exe";
   quib_test::WriteFile(package, quib_test::MakePackage(spec, dir));
   ASSERT_EQ(LoadPackage(package.c_str(), kPackageOffset), kLoadOk);
-  const std::string install_dir = dir + "\\inst\\";
-  SetInstallDirReference(install_dir.c_str());
+  std::string install_dir = dir + "\\inst\\";
+  g_install_dir_reference = &install_dir[0];
   EXPECT_EQ(PlaceFiles(window_, install_dir.c_str()), 0);
-  SetInstallDirReference(nullptr);
+  g_install_dir_reference = nullptr;
 
   HWND bar = GetDlgItem(window_, kProgressBarId);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);

@@ -13,8 +13,6 @@ namespace quib {
 
 namespace {
 
-// The run's install directory buffer, owned by start-up.
-char* g_install_dir = nullptr;
 // Whether the package named its default install directory.
 int g_default_dir_given = 0;
 // The package icon while the dialog exists.
@@ -22,9 +20,9 @@ HICON g_dialog_icon = nullptr;
 
 // "Next >": takes the field as the install directory and installs.
 void OnNext(HWND dialog) {
-  GetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir, kPathFieldSize);
-  NormaliseInstallDir(g_install_dir);
-  if (!HasDriveLetter(g_install_dir)) {
+  GetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference, kPathFieldSize);
+  NormaliseInstallDir(g_install_dir_reference);
+  if (!HasDriveLetter(g_install_dir_reference)) {
     MessageBoxA(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
                 MB_OK);
     return;
@@ -33,7 +31,7 @@ void OnNext(HWND dialog) {
   ShowWindow(GetDlgItem(dialog, IDC_STATUS), SW_SHOWNA);
   const int inputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
   for (int id : inputs) EnableWindow(GetDlgItem(dialog, id), FALSE);
-  PerformInstall(dialog, g_install_dir);
+  PerformInstall(dialog, g_install_dir_reference);
   EndDialog(dialog, 1);
 }
 
@@ -77,8 +75,7 @@ int HasDriveLetter(const char* dir) {
 }
 
 INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
-  g_install_dir = install_dir;
-  SetInstallDirReference(install_dir);
+  g_install_dir_reference = install_dir;
   if (g_package.silent != 0) {
     NormaliseInstallDir(install_dir);
     PerformInstall(nullptr, install_dir);
@@ -96,7 +93,7 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       g_dialog_icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
       SetClassLongA(dialog, GCL_HICON,
                     static_cast<LONG>(reinterpret_cast<LONG_PTR>(g_dialog_icon)));
-      SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir);
+      SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
       if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
       return TRUE;

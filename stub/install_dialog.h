@@ -7,12 +7,12 @@
 
 namespace quib {
 
-// Runs the installer with `install_dir`, a 260-byte buffer holding the
-// proposed directory, which from here on is the install directory of the
-// run. A silent package installs at once and gives 1. Otherwise the dialog
-// runs: 1 after the install, 0 when the user cancelled, -1 when the dialog
-// could not be created. `default_dir_given` chooses the wording of the
-// directory label and of the folder browser.
+// Runs the installer with `install_dir`, the run's 260-byte install
+// directory buffer holding the proposed directory, and records it as the
+// install directory reference. A silent package installs at once and gives
+// 1. Otherwise the dialog runs: 1 after the install, 0 when the user
+// cancelled, -1 when the dialog could not be created. `default_dir_given` chooses the wording of
+// the directory label and of the folder browser.
 INT_PTR RunInstaller(char* install_dir, int default_dir_given);
 
 // The dialog procedure of dialog 101.

@@ -8,16 +8,16 @@
 
 namespace quib {
 
-namespace {
+char* g_install_dir_reference = nullptr;
 
-const char* g_install_dir = nullptr;
+namespace {
 
 const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The install directory at this moment; empty before one was recorded.
 const char* InstallDir() {
-  return g_install_dir != nullptr ? g_install_dir : "";
+  return g_install_dir_reference != nullptr ? g_install_dir_reference : "";
 }
 
 // Appends the value of $VISDIR or $DSPDIR (settings-file key `key`) at
@@ -98,10 +98,6 @@ void AppendValue(char* out, size_t cap, size_t* len, int index) {
 }
 
 }  // namespace
-
-void SetInstallDirReference(const char* install_dir) {
-  g_install_dir = install_dir;
-}
 
 int ExpandPathVariables(char* out, size_t cap, const char* input) {
   if (cap == 0) return 0;

@@ -8,10 +8,12 @@
 
 namespace quib {
 
-// Records the install directory buffer that $INSTDIR, $VISDIR and $DSPDIR
-// read at every use; the buffer must stay valid while expansions run. Null,
-// as before the first call, makes the install directory count as empty.
-void SetInstallDirReference(const char* install_dir);
+// The install directory reference: the run's install directory buffer
+// (260 bytes, owned by start-up), as RunInstaller records it. $INSTDIR,
+// $VISDIR and $DSPDIR read it at every use, and the install dialog stores
+// the user's choice through it. Null, as before it is recorded, makes the
+// install directory count as empty.
+extern char* g_install_dir_reference;
 
 // Copies `input` to `out` (capacity `cap`, at least 1) with each of
 // $PROGRAMFILES, $DESKTOP, $INSTDIR, $VISDIR, $DSPDIR, $WINDIR and $SYSDIR

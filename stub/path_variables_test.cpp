@@ -34,9 +34,9 @@ class PathVariablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = quib_test::MakeTempDir();
-    SetInstallDirReference(nullptr);
+    g_install_dir_reference = nullptr;
   }
-  void TearDown() override { SetInstallDirReference(nullptr); }
+  void TearDown() override { g_install_dir_reference = nullptr; }
 
   // Writes harbek.ini into the temporary directory.
   void WriteIni(const std::string& body) { quib_test::WriteFile(dir_ + "\\harbek.ini", body); }
@@ -45,8 +45,8 @@ class PathVariablesTest : public ::testing::Test {
 };
 
 TEST_F(PathVariablesTest, TextWithoutNamesIsCopiedAndReportsNone) {
-  static const char install_dir[] = "C:\\Apps\\Harbek\\";
-  SetInstallDirReference(install_dir);
+  static char install_dir[] = "C:\\Apps\\Harbek\\";
+  g_install_dir_reference = install_dir;
   const char* const inputs[] = {"",      "plain\\a.txt", "$instdir\\a", "$TEMP\\a.txt",
                                 "cost$", "$ $$",         "$INSTDI",     "$Windir"};
   for (const char* input : inputs) {
@@ -57,8 +57,8 @@ TEST_F(PathVariablesTest, TextWithoutNamesIsCopiedAndReportsNone) {
 }
 
 TEST_F(PathVariablesTest, EachNameIsReplacedAndReported) {
-  static const char install_dir[] = "C:\\Apps\\Harbek\\";
-  SetInstallDirReference(install_dir);
+  static char install_dir[] = "C:\\Apps\\Harbek\\";
+  g_install_dir_reference = install_dir;
   const std::string win = WindowsDir(), sys = SystemDir();
   ASSERT_FALSE(win.empty());
   ASSERT_FALSE(sys.empty());
@@ -94,7 +94,7 @@ TEST_F(PathVariablesTest, BeforeTheReferenceIsRecordedTheInstallDirectoryIsEmpty
 
 TEST_F(PathVariablesTest, TheInstallDirectoryIsReadAfreshAtEveryUse) {
   char install_dir[32] = "C:\\One\\";
-  SetInstallDirReference(install_dir);
+  g_install_dir_reference = install_dir;
   EXPECT_EQ(Expand("$INSTDIR"), "C:\\One\\");
   lstrcpyA(install_dir, "D:\\Two\\");
   EXPECT_EQ(Expand("$INSTDIR"), "D:\\Two\\");
@@ -103,20 +103,20 @@ TEST_F(PathVariablesTest, TheInstallDirectoryIsReadAfreshAtEveryUse) {
 TEST_F(PathVariablesTest, HostDirectoriesComeFromTheSettingsFile) {
   WriteIni("[Harbek]\r\nVISDir=D:\\Vis\\\r\nDSPDir=E:\\Dsp\r\n");
   // Without a trailing backslash the file is found at "dir\harbek.ini" ...
-  const std::string plain = dir_;
-  SetInstallDirReference(plain.c_str());
+  std::string plain = dir_;
+  g_install_dir_reference = &plain[0];
   EXPECT_EQ(Expand("$VISDIR\\a.dll"), "D:\\Vis\\a.dll");  // one backslash dropped
   EXPECT_EQ(Expand("$DSPDIR\\b.dll"), "E:\\Dsp\\b.dll");
   // ... and with one, as during the install run, at "dir\\harbek.ini".
-  const std::string slashed = dir_ + "\\";
-  SetInstallDirReference(slashed.c_str());
+  std::string slashed = dir_ + "\\";
+  g_install_dir_reference = &slashed[0];
   EXPECT_EQ(Expand("$VISDIR\\a.dll"), "D:\\Vis\\a.dll");
   EXPECT_EQ(Expand("$DSPDIR"), "E:\\Dsp");
 }
 
 TEST_F(PathVariablesTest, EmptyOrMissingKeysFallBackToPlugins) {
-  const std::string slashed = dir_ + "\\";
-  SetInstallDirReference(slashed.c_str());
+  std::string slashed = dir_ + "\\";
+  g_install_dir_reference = &slashed[0];
   WriteIni("[Harbek]\r\nVISDir=\r\n[Other]\r\nDSPDir=F:\\Elsewhere\r\n");
   EXPECT_EQ(Expand("$VISDIR"), slashed + "\\Plugins");
   EXPECT_EQ(Expand("$DSPDIR"), slashed + "\\Plugins");
@@ -126,14 +126,14 @@ TEST_F(PathVariablesTest, EmptyOrMissingKeysFallBackToPlugins) {
 }
 
 TEST_F(PathVariablesTest, OutputIsCutAtCapacityLessOneAndNothingPastIt) {
-  static const char install_dir[] = "C:\\A\\Rather\\Long\\Install\\Directory\\";
-  SetInstallDirReference(install_dir);
+  static char install_dir[] = "C:\\A\\Rather\\Long\\Install\\Directory\\";
+  g_install_dir_reference = install_dir;
   WriteIni("[Harbek]\r\nVISDir=D:\\A\\Long\\Plug-in\\Directory\r\n");
-  const std::string ini_dir = dir_;
+  std::string ini_dir = dir_;
   struct Case {
     const char* input;
     size_t cap;
-    const char* dir;  // install directory reference, null for the default above
+    char* dir;  // install directory reference, null for the default above
     std::string expected;
     int result;
   };
@@ -143,10 +143,10 @@ TEST_F(PathVariablesTest, OutputIsCutAtCapacityLessOneAndNothingPastIt) {
       {"$INSTDIR", 1, nullptr, "", 1},
       // A name past the cut still counts.
       {"0123456789$SYSDIR", 6, nullptr, "01234", 1},
-      {"$VISDIR\\x", 10, ini_dir.c_str(), "D:\\A\\Long", 1},
+      {"$VISDIR\\x", 10, &ini_dir[0], "D:\\A\\Long", 1},
   };
   for (const Case& c : cases) {
-    SetInstallDirReference(c.dir != nullptr ? c.dir : install_dir);
+    g_install_dir_reference = c.dir != nullptr ? c.dir : install_dir;
     char buf[64];
     memset(buf, 0x7F, sizeof(buf));
     const int result = ExpandPathVariables(buf, c.cap, c.input);

@@ -15,9 +15,10 @@
 
 namespace {
 
-// The install directory of the run: filled here, confirmed in the dialog,
-// read by the path variables through the reference RunInstaller records.
-char g_install_dir[quib::kPathFieldSize];
+// The run's install directory buffer, which start-up owns: filled here and
+// handed to RunInstaller, which records the install directory reference to
+// it for the dialog and the path variables.
+char g_install_dir_buffer[quib::kPathFieldSize];
 
 // Registers the common controls' progress bar class. comctl32 is no
 // KnownDLL, so it is loaded from the system directory by hand rather than
@@ -40,7 +41,7 @@ extern "C" void __stdcall StubEntry() {
   // Before anything loads a DLL: a QUIBfile may lie beside planted ones.
   const int restricted = RestrictDllSearch();
   size_t len = 0;
-  AppendText(g_install_dir, sizeof(g_install_dir), &len, "C:\\Program Files\\Harbek");
+  AppendText(g_install_dir_buffer, sizeof(g_install_dir_buffer), &len, "C:\\Program Files\\Harbek");
 
   char module_path[kPathFieldSize];
   module_path[0] = 0;
@@ -53,15 +54,15 @@ extern "C" void __stdcall StubEntry() {
 
   const int default_dir_given = g_package.default_dir[0] != 0;
   if (default_dir_given) {
-    ExpandPathVariables(g_install_dir, sizeof(g_install_dir), g_package.default_dir);
+    ExpandPathVariables(g_install_dir_buffer, sizeof(g_install_dir_buffer), g_package.default_dir);
   } else {
-    DetectHostDirectory(g_install_dir);
+    DetectHostDirectory(g_install_dir_buffer);
   }
 
   // The dialog's progress bar needs its window class before the dialog.
   // Without it the dialog cannot be created, which RunInstaller reports.
   InitProgressBarClass(restricted);
-  if (RunInstaller(g_install_dir, default_dir_given) == 0) {
+  if (RunInstaller(g_install_dir_buffer, default_dir_given) == 0) {
     MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
   }
   ExitProcess(0);

@@ -41,7 +41,7 @@ int LimitFileSize(unsigned long bytes) {
   return LinuxCall(kSetRlimit, kRlimitFsize, reinterpret_cast<long>(limit)) == 0;
 }
 
-char g_install_dir[quib::kPathFieldSize];
+char g_install_dir_buffer[quib::kPathFieldSize];
 
 // The log of --log-starts, and the function that its calls go on to.
 HANDLE g_start_log = INVALID_HANDLE_VALUE;
@@ -99,10 +99,10 @@ int LogStarts(const char* path) {
 int main(int argc, char** argv) {
   if (argc < 3) return 1;
   const size_t n = strlen(argv[2]);
-  if (n + 2 > sizeof(g_install_dir)) return 1;
-  memcpy(g_install_dir, argv[2], n);
-  g_install_dir[n] = '\\';
-  g_install_dir[n + 1] = 0;
+  if (n + 2 > sizeof(g_install_dir_buffer)) return 1;
+  memcpy(g_install_dir_buffer, argv[2], n);
+  g_install_dir_buffer[n] = '\\';
+  g_install_dir_buffer[n + 1] = 0;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (strcmp(argv[i], "--file-size-limit") == 0) {
       if (!LimitFileSize(strtoul(argv[i + 1], nullptr, 10))) return 3;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   }
   const int rc = quib::LoadPackage(argv[1], quib::kPackageOffset);
   if (rc != quib::kLoadOk) return 10 + rc;
-  quib::SetInstallDirReference(g_install_dir);
-  quib::PerformInstall(nullptr, g_install_dir);
+  quib::g_install_dir_reference = g_install_dir_buffer;
+  quib::PerformInstall(nullptr, g_install_dir_buffer);
   return 2;  // kRunnerReturned of the tests
 }
