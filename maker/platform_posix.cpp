@@ -213,6 +213,23 @@ static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
   return normalized + n;
 }
 
+// A name without wildcards names one entry, as on a volume that ignores
+// case, even where this one holds the name in several cases: the entry
+// spelt as `name`, or else the first in search order.
+static void KeepTheNamedOne(FindHandle* search, const char* name) {
+  if (search->count < 2) return;
+  int keep = 0;
+  for (int i = 0; i < search->count; ++i) {
+    if (strcmp(search->items[i].name, name) == 0) {
+      keep = i;
+      break;
+    }
+    if (CompareFoundNames(search->items[i].name, search->items[keep].name) < 0) keep = i;
+  }
+  search->items[0] = search->items[keep];
+  search->count = 1;
+}
+
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   char normalized[kMappedPathSize];
   if (NormalizeWindowsPath(pattern, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
@@ -269,6 +286,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   closedir(d);
   if (search == nullptr) return nullptr;
+  if (!HasWildcards(mask)) KeepTheNamedOne(search, mask);
   return StartHandingOut(search, data);
 }
 

@@ -54,6 +54,15 @@ TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindAll(c.pattern), c.found) << c.pattern;
   }
+  // A name without wildcards finds one entry, even where this volume holds
+  // it in two cases: the one spelt so, or else the first.
+  fs::create_directories("Case");
+  quib_test::WriteFile("Case/x.txt", "");
+  quib_test::WriteFile("Case/X.TXT", "");
+  EXPECT_EQ(FindAll("case\\x.txt "), "x.txt ");
+  EXPECT_EQ(FindAll("case\\X.TXT"), "X.TXT ");
+  EXPECT_EQ(FindAll("case\\X.txt"), "X.TXT ");
+  EXPECT_EQ(FindAll("case\\?.txt"), "X.TXT x.txt ");
   // The root has no "." and "..", in a search for them by name neither.
   EXPECT_EQ(FindAll("\\*").find("./ "), std::string::npos);
   EXPECT_EQ(FindAll("\\."), "<none>");

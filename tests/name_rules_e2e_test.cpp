@@ -146,17 +146,27 @@ struct Entry {
 std::string FoundFiles(const std::vector<Entry>& entries, const std::string& mask,
                        bool (*finds)(const std::string&, const std::string&),
                        const std::function<bool(const std::string&)>& also = nullptr) {
-  std::vector<std::string> files;
+  std::vector<Entry> found;
   bool any = finds(mask, ".") || finds(mask, "..");
   for (const Entry& e : entries) {
     if (!finds(mask, e.name) && !(also && !e.is_directory && also(e.name))) continue;
     any = true;
-    if (!e.is_directory) files.push_back(e.name);
+    found.push_back(e);
   }
   if (!any) return "<none>";
-  std::sort(files.begin(), files.end(), SortsBefore);
+  const auto before = [](const Entry& a, const Entry& b) { return SortsBefore(a.name, b.name); };
+  std::sort(found.begin(), found.end(), before);
+  // A name without wildcards names one entry, as on a volume that ignores
+  // case: the one spelt so, or else the first.
+  if (mask.find_first_of("*?<>\"") == std::string::npos && found.size() > 1) {
+    const auto exact = std::find_if(found.begin(), found.end(),
+                                    [&](const Entry& e) { return e.name == TrimMask(mask); });
+    found = {exact != found.end() ? *exact : found.front()};
+  }
   std::string joined;
-  for (const std::string& f : files) joined += (joined.empty() ? "" : "|") + f;
+  for (const Entry& e : found) {
+    if (!e.is_directory) joined += (joined.empty() ? "" : "|") + e.name;
+  }
   return joined;
 }
 
@@ -261,14 +271,17 @@ int RunCases(const std::string& root, const std::vector<Entry>& entries,
   };
   std::vector<Case> cases;
   static const char* const kOutTails[] = {"", " ", ".", " . ", "..", ".exe ", ".exe."};
+  // Spellings of the one directory "d" that Windows resolves alike (a
+  // "/" would leave the found names without their directory).
+  static const char* const kDirectories[] = {"d\\", "D\\", "d.\\", ".\\d\\", "x\\..\\d\\", "d\\\\"};
   static const char* const kScriptTails[] = {"", " ", ".", ". "};
   for (size_t i = 0; i < patterns.size(); ++i) {
     Case c;
     const std::string dir = root + "/case" + std::to_string(i);
     c.linux_dir = dir + "/linux";
     c.windows_dir = dir + "/windows";
-    const std::string script =
-        std::string("OutFile out") + kOutTails[r->Below(7)] + "\nAddFile d\\" + patterns[i] + "\n";
+    const std::string script = std::string("OutFile out") + kOutTails[r->Below(7)] + "\nAddFile " +
+                               kDirectories[r->Below(6)] + patterns[i] + "\n";
     for (const std::string& copy : {c.linux_dir, c.windows_dir}) {
       fs::create_directories(copy + "/d");
       for (const Entry& e : entries) {
