@@ -1,8 +1,23 @@
-# Benchmark programs: the corpus generator and the two baselines that the
-# maker and the installer are measured against (bench/run.py).
+# Benchmark programs: the corpus generator and the baselines that the maker
+# and the installer are measured against, and the installer stub with the
+# inflater that does not ship (bench/run.py).
 if(WIN32)
+  # The installer's baselines: one program that only inflates a QUIBfile's
+  # streams with zlib and writes them, linked twice: with kernel32 alone,
+  # and with every DLL that the installer stub imports, whose start-up
+  # Wine charges to each program (bench/stub_dlls.cpp).
   add_executable(bench_uncompress bench/uncompress_baseline.cpp)
   target_link_libraries(bench_uncompress PRIVATE /usr/i686-w64-mingw32/lib/libz.a)
+  add_executable(bench_uncompress_stub_dlls bench/uncompress_baseline.cpp bench/stub_dlls.cpp)
+  target_link_libraries(bench_uncompress_stub_dlls PRIVATE /usr/i686-w64-mingw32/lib/libz.a
+    ${STUB_SYSTEM_LIBRARIES})
+  # The stub with the other inflater, reading its package at 32,768.
+  if(STUB_INFLATER STREQUAL "libdeflate")
+    set(other_inflater zlib)
+  else()
+    set(other_inflater libdeflate)
+  endif()
+  quib_add_stub(bench_quibstub_${other_inflater} quib_stub_inflate_${other_inflater} 32768)
 else()
   add_executable(bench_corpus bench/make_corpus.cpp)
   add_executable(bench_compress bench/compress_baseline.cpp)

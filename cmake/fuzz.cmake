@@ -20,7 +20,31 @@ add_executable(package_parser_fuzzer
   fuzz/package_parser_fuzzer.cpp
   stub/package_parser.cpp)
 
-foreach(target script_reader_fuzzer package_parser_fuzzer)
+# The stub's two inflaters, each against the system's zlib: libdeflate's
+# decompressor as the stub builds it (cmake/libdeflate.cmake), and zlib's
+# inflate from the stub's zlib sources with the stub's options, its names
+# prefixed (Z_PREFIX) so that they do not meet the system's zlib.
+include(cmake/libdeflate.cmake)
+quib_add_libdeflate(quib_fuzz_libdeflate ${FUZZ_FLAGS} -w)
+add_executable(inflate_libdeflate_fuzzer
+  fuzz/inflate_fuzzer.cpp
+  stub/inflate_libdeflate.cpp
+  stub/stub_memory_posix.cpp)
+target_link_libraries(inflate_libdeflate_fuzzer PRIVATE quib_fuzz_libdeflate ZLIB::ZLIB)
+
+set(ZLIB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/.deps/zlib)
+add_library(quib_fuzz_zlib STATIC
+  ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
+  ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/uncompr.c ${ZLIB_SOURCE_DIR}/zutil.c
+  stub/inflate_zlib.cpp stub/stub_memory_posix.cpp)
+target_include_directories(quib_fuzz_zlib BEFORE PRIVATE ${ZLIB_SOURCE_DIR})
+target_compile_definitions(quib_fuzz_zlib PRIVATE Z_PREFIX NO_GZIP BUILDFIXED MY_ZCALLOC)
+target_compile_options(quib_fuzz_zlib PRIVATE ${FUZZ_FLAGS} $<$<COMPILE_LANGUAGE:C>:-w>)
+add_executable(inflate_zlib_fuzzer fuzz/inflate_fuzzer.cpp)
+target_link_libraries(inflate_zlib_fuzzer PRIVATE quib_fuzz_zlib ZLIB::ZLIB)
+
+foreach(target script_reader_fuzzer package_parser_fuzzer inflate_libdeflate_fuzzer
+    inflate_zlib_fuzzer)
   target_compile_options(${target} PRIVATE ${FUZZ_FLAGS})
   target_link_options(${target} PRIVATE ${FUZZ_FLAGS})
 endforeach()

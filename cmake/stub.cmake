@@ -1,10 +1,17 @@
-# The installer stub (Windows build): its zlib, its core, the program
+# The installer stub (Windows build): its inflaters, its core, the program
 # quibstub.exe, and the stub image that both makers embed.
 
-# zlib's inflate for the stub, compiled here for size from Debian's zlib
-# source package (tools/setup.sh fetches it): each function in a section of
-# its own so the linker keeps only what uncompress needs, no gzip code, no
-# unwind tables. The maker keeps the packaged library.
+# The stub's inflater, one of two that give the same verdicts and bytes
+# (stub/inflate.h): libdeflate's decompressor, which ships, or zlib's
+# inflate, which the benchmark measures against it (docs/performance.md).
+set(STUB_INFLATER libdeflate CACHE STRING "The installer stub's inflater: libdeflate or zlib")
+set_property(CACHE STUB_INFLATER PROPERTY STRINGS libdeflate zlib)
+
+# zlib's inflate, compiled here for size from Debian's zlib source package
+# (tools/setup.sh fetches it): each function in a section of its own so the
+# linker keeps only what uncompress needs, no gzip code, no unwind tables,
+# and its memory from stub/inflate_zlib.cpp (MY_ZCALLOC). The maker keeps
+# the packaged library.
 set(ZLIB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/.deps/zlib)
 if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
   message(FATAL_ERROR "zlib's sources are missing from ${ZLIB_SOURCE_DIR}: run tools/setup.sh")
@@ -15,7 +22,7 @@ add_library(quib_stub_zlib STATIC
 target_include_directories(quib_stub_zlib SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
 # BUILDFIXED: the fixed Huffman tables are built at run time, in zero-filled
 # memory, instead of being stored in the file.
-target_compile_definitions(quib_stub_zlib PRIVATE NO_GZIP BUILDFIXED)
+target_compile_definitions(quib_stub_zlib PRIVATE NO_GZIP BUILDFIXED MY_ZCALLOC)
 target_compile_options(quib_stub_zlib PRIVATE -Os -ffunction-sections
   -fno-asynchronous-unwind-tables -w)
 # The two loops that every inflated byte passes through, the decoder's fast
@@ -24,15 +31,33 @@ target_compile_options(quib_stub_zlib PRIVATE -Os -ffunction-sections
 set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adler32.c
   PROPERTIES COMPILE_OPTIONS -O2)
 
+# libdeflate's decompressor (cmake/libdeflate.cmake), for a program without
+# a C runtime: FREESTANDING leaves it no default allocator (the stub sets
+# its own) and no C library headers.
+include(cmake/libdeflate.cmake)
+quib_add_libdeflate(quib_stub_libdeflate -Os -ffunction-sections -fno-asynchronous-unwind-tables
+  -DFREESTANDING -w)
+
 # No -fdata-sections: with it, mingw puts zero-initialised globals into
 # .data sections, where the package settings would take file space.
 set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
 set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 gdi32 shell32 ole32)
 
-# The stub's core, built with the stub's flags, linked by the stub and by
-# the tests that run it on the real Win32 API.
-add_library(quib_stub_core STATIC
+# The two inflaters behind InflateStream, their memory on GlobalAlloc.
+add_library(quib_stub_inflate_libdeflate STATIC stub/inflate_libdeflate.cpp
+  stub/stub_memory_win32.cpp)
+target_link_libraries(quib_stub_inflate_libdeflate PUBLIC quib_stub_libdeflate)
+add_library(quib_stub_inflate_zlib STATIC stub/inflate_zlib.cpp stub/stub_memory_win32.cpp)
+target_link_libraries(quib_stub_inflate_zlib PUBLIC quib_stub_zlib)
+foreach(target quib_stub_inflate_libdeflate quib_stub_inflate_zlib)
+  target_compile_options(${target} PRIVATE ${STUB_COMPILE_OPTIONS})
+endforeach()
+set(STUB_INFLATE quib_stub_inflate_${STUB_INFLATER})
+
+# The stub's core, built with the stub's flags, linked with the shipped
+# inflater by the stub and by the tests that run it on the real Win32 API.
+add_library(quib_stub_core_objects OBJECT
   stub/package_loader.cpp
   stub/package_parser.cpp
   stub/path_variables.cpp
@@ -42,10 +67,11 @@ add_library(quib_stub_core STATIC
   stub/install_dialog.cpp
   stub/host_directory.cpp
   stub/system_dlls.cpp)
-target_compile_options(quib_stub_core PRIVATE ${STUB_COMPILE_OPTIONS})
+target_compile_options(quib_stub_core_objects PRIVATE ${STUB_COMPILE_OPTIONS})
+add_library(quib_stub_core STATIC $<TARGET_OBJECTS:quib_stub_core_objects>)
 # Only KnownDLLs, which Windows always loads from its system directory;
 # comctl32 is loaded at run time (stub/system_dlls.h).
-target_link_libraries(quib_stub_core PUBLIC quib_stub_zlib ${STUB_SYSTEM_LIBRARIES})
+target_link_libraries(quib_stub_core PUBLIC ${STUB_INFLATE} ${STUB_SYSTEM_LIBRARIES})
 
 # The dialog and the package icon; the icon is drawn by make_icon.py.
 enable_language(RC)
@@ -57,23 +83,33 @@ add_custom_command(OUTPUT ${STUB_ICON}
   COMMENT "Drawing the package icon")
 set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS ${STUB_ICON})
 
-# The installer stub: no C runtime start-up, no exceptions, sized for the
-# download. msvcrt.dll, a system DLL, gives zlib and the compiler's
-# generated code their few C functions (malloc, free, memcpy, memset).
-# stub/quibstub.ld lays it out in fewer sections than the linker would.
+# An installer stub `name`: no C runtime at all, no exceptions, sized for
+# the download, importing from system DLLs only and not from msvcrt.dll
+# (c_memory_win32.cpp gives it the C library's memory routines). It has the
+# core objects and the inflater library `inflate`, and reads its package at
+# the package offset, or at `ARGV2` when given (the benchmark's stubs with
+# other inflaters, which are larger). stub/quibstub.ld lays it out in fewer
+# sections than the linker would.
 set(STUB_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/stub/quibstub.ld)
-add_executable(quibstub WIN32 stub/startup.cpp stub/resources/quibstub.rc)
-target_include_directories(quibstub PRIVATE ${CMAKE_BINARY_DIR}/resources)
-target_compile_options(quibstub PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
-# --no-seh: the stub registers no exception handlers, and says so.
-# --large-address-aware: the stub holds a package's compressed data and its
-# largest file at once, and in the 2 GiB that a 32-bit program gets by
-# default, Wine leaves less than 600 MiB in one piece.
-target_link_options(quibstub PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
-  -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT})
-set_property(TARGET quibstub APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
-target_link_libraries(quibstub PRIVATE quib_stub_core quib_stub_zlib msvcrt
-  ${STUB_SYSTEM_LIBRARIES})
+function(quib_add_stub name inflate)
+  add_executable(${name} WIN32 stub/startup.cpp stub/c_memory_win32.cpp
+    stub/resources/quibstub.rc $<TARGET_OBJECTS:quib_stub_core_objects>)
+  target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/resources)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
+  if(ARGC GREATER 2)
+    target_compile_definitions(${name} PRIVATE QUIB_STUB_READ_OFFSET=${ARGV2})
+  endif()
+  # --no-seh: the stub registers no exception handlers, and says so.
+  # --large-address-aware: the stub holds a package's compressed data and its
+  # largest file at once, and in the 2 GiB that a 32-bit program gets by
+  # default, Wine leaves less than 600 MiB in one piece.
+  target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
+    -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
+  target_link_libraries(${name} PRIVATE ${inflate} ${STUB_SYSTEM_LIBRARIES})
+endfunction()
+
+quib_add_stub(quibstub ${STUB_INFLATE})
 set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DIR})
 
 # The stub image: the stub's bytes padded to the package offset, as a C++

@@ -25,9 +25,12 @@ add_executable(stub_tests
   stub/path_variables_test.cpp
   stub/file_placement_test.cpp
   stub/install_dialog_test.cpp
+  stub/inflate_test.cpp
   tests/screenshot_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
+target_compile_definitions(stub_tests PRIVATE
+  "QUIB_INFLATE_CORPUS=\"${CMAKE_SOURCE_DIR}/fuzz/corpus/inflate\"")
 # The double-byte case runs only under its code page, below.
 gtest_discover_tests(stub_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
   TEST_FILTER "-FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters")

@@ -49,6 +49,13 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
         ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${FUZZ_BUILD_DIR}/run_${target}
         -max_total_time=10)
   endforeach()
+  # Both inflaters from one seed corpus of zlib streams.
+  foreach(inflater libdeflate zlib)
+    add_test(NAME fuzz.inflate_${inflater}
+      COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/inflate_${inflater}_fuzzer
+        ${CMAKE_SOURCE_DIR}/fuzz/corpus/inflate ${FUZZ_BUILD_DIR}/run_inflate_${inflater}
+        -max_total_time=10)
+  endforeach()
 else()
   message(WARNING "clang or clang++ not found: the fuzz targets are not built (run tools/setup.sh)")
 endif()

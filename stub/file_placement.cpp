@@ -1,10 +1,10 @@
 #include "stub/file_placement.h"
 
 #include <commctrl.h>
-#include <zlib.h>
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/inflate.h"
 #include "stub/path_variables.h"
 
 namespace quib {
@@ -121,13 +121,13 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
     MessageBoxA(nullptr, "Error allocating memory.", g_package.name, MB_ICONERROR);
     ExitProcess(0);
   }
-  uLongf inflated = uncompressed_size;
-  if (uncompress(out, &inflated, data, compressed_size) != Z_OK) {
+  uint32_t inflated = uncompressed_size;
+  if (InflateStream(out, &inflated, data, compressed_size) != kInflateOk) {
     MessageBoxA(nullptr, "Installer Corrupted.", g_package.name, MB_ICONERROR);
     GlobalFree(out);
     ExitProcess(0);
   }
-  *length = (uint32_t)inflated;
+  *length = inflated;
   return out;
 }
 

@@ -13,6 +13,13 @@
 #include "stub/path_variables.h"
 #include "stub/system_dlls.h"
 
+// The file offset this stub reads its package from: the package offset,
+// except in the benchmark's stubs with other inflaters, which do not fit in
+// front of it.
+#ifndef QUIB_STUB_READ_OFFSET
+#define QUIB_STUB_READ_OFFSET QUIB_PACKAGE_OFFSET
+#endif
+
 namespace {
 
 // The run's install directory buffer, which start-up owns: filled here and
@@ -47,7 +54,7 @@ extern "C" void __stdcall StubEntry() {
   module_path[0] = 0;
   GetModuleFileNameA(GetModuleHandleA(nullptr), module_path, sizeof(module_path));
   module_path[sizeof(module_path) - 1] = 0;
-  if (LoadPackage(module_path, kPackageOffset) != kLoadOk) {
+  if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
     MessageBoxA(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     ExitProcess(0);
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what one command of QUIB needs on a Debian 12 machine:
 #   tools/setup.sh build|test|fuzz|bench|package
-# build: the compilers, the libraries and Debian's zlib source; the others
+# build: the compilers, the libraries and Debian's zlib and libdeflate sources; the others
 # add what they run: Wine and Xvfb for the Windows programs, clang for the
 # fuzz targets, the signing tools for the signed QUIBfile, dpkg-dev for the
 # Debian package, lintian and unzip for its test. Installing needs
@@ -56,3 +56,6 @@ fi
 # zlib's inflate, for the stub: this version exactly.
 fetch_source zlib 1:1.2.13.dfsg-1 zlib_1.2.13.dfsg.orig.tar.bz2 \
   71feb7947e3c00ef125f83b79a4e529bde31171e5babe48b391f06758d1ab0a1 .deps/zlib
+# libdeflate's decompressor, the stub's inflater: this version exactly.
+fetch_source libdeflate 1.14-1 libdeflate_1.14.orig.tar.gz \
+  89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac .deps/libdeflate
