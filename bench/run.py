@@ -1,23 +1,35 @@
 #!/usr/bin/env python3
 """Measures the maker and the installer against what zlib alone can do.
 
-    run.py BUILD_DIR [--scale S] [--runs N]
+    run.py BUILD_DIR [--scale S] [--pairs N] [--stub NAME=EXE@OFFSET]...
 
-Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench,
-then, each as the best of N runs:
-  - the maker's throughput (MB of input per second) against bench_compress,
-    which only reads and compresses the same files in one process;
-  - the maker's peak memory against the sum of the compression bounds plus
-    the largest file;
-  - the installer's throughput under Wine (a silent package into an empty
-    directory) against bench_uncompress.exe, which only inflates and writes
-    the same streams.
+Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
+runs every measured program and its baselines in turn, A B A B ..., N
+rounds. Each round gives one ratio per pair, the baseline's time over the
+program's time, so that above 1 means the program is faster; the report
+gives the median of the rounds' ratios and their range, and the median time
+of each program.
+
+  - The maker (smidquib) against bench_compress, which only reads and
+    compresses the same files in one process; and its peak memory against
+    the sum of the compression bounds plus the largest file.
+  - The installer under Wine (a silent package into an empty directory), on
+    two packages: the whole corpus, and its one large file alone. Its
+    baselines only read the package's streams, inflate them with zlib's
+    uncompress and write them: bench_uncompress.exe imports kernel32 alone,
+    bench_uncompress_stub_dlls.exe every DLL that the installer stub
+    imports, whose loading Wine charges to each start. The stub with the
+    other inflater (bench_quibstub_*.exe), and each --stub, runs the same
+    package data behind its own image: NAME=EXE@OFFSET names a stub that
+    reads its package at OFFSET.
 Prints a report and writes it to BUILD_DIR/bench/report.md.
 """
 import argparse
+import glob
 import os
 import platform
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -40,25 +52,62 @@ def run(argv, cwd=None):
     return seconds, usage.ru_maxrss
 
 
-def best(argv, runs, cwd=None, before=None):
-    results = []
-    for _ in range(runs):
-        if before:
-            before()
-        results.append(run(argv, cwd))
-    return min(r[0] for r in results), max(r[1] for r in results)
+def interleaved(commands, rounds):
+    """Runs each (name, argv, before, cwd) of `commands` once per round, in
+    turn. Returns {name: [(seconds, KiB) per round]}."""
+    results = {name: [] for name, _, _, _ in commands}
+    for _ in range(rounds):
+        for name, argv, before, cwd in commands:
+            if before:
+                before()
+            results[name].append(run(argv, cwd))
+    return results
 
 
-def windows_path(wine_run, path):
+def ratio_text(fast, slow):
+    """Median and range of slow/fast over the rounds: the first's speed over
+    the second's."""
+    ratios = sorted(s[0] / f[0] for f, s in zip(fast, slow))
+    return "%.2f (%.2f–%.2f)" % (statistics.median(ratios), ratios[0], ratios[-1])
+
+
+def median_seconds(results):
+    return statistics.median(r[0] for r in results)
+
+
+def windows_path(path):
     # Wine maps the Linux root to drive Z:.
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def restub(package, offset, stub, stub_offset, out):
+    """Writes `out`: the package data of `package` (behind `offset`) behind
+    the image of `stub`, padded to `stub_offset`."""
+    image = open(stub, "rb").read()
+    if len(image) > stub_offset:
+        sys.exit("bench: %s is larger than its offset %d" % (stub, stub_offset))
+    with open(package, "rb") as src, open(out, "wb") as dst:
+        dst.write(image + b"\0" * (stub_offset - len(image)))
+        src.seek(offset)
+        shutil.copyfileobj(src, dst)
+
+
+def package_offset(build):
+    """The package offset that the maker uses, from format/quib_format.h."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "format",
+                          "quib_format.h")
+    for line in open(header):
+        if line.startswith("#define QUIB_PACKAGE_OFFSET "):
+            return int(line.split()[2])
+    sys.exit("bench: no QUIB_PACKAGE_OFFSET")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--scale", type=float, default=1.0)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--stub", action="append", default=[])
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     work = os.path.join(build, "bench")
@@ -82,58 +131,94 @@ def main():
     sizes = [os.path.getsize(f) for f in files]
     total = sum(sizes)
     bounds = sum(s + s // 100 + 12 for s in sizes) + max(sizes)
+    large = os.path.join(corpus, "large.bin")
 
     install = os.path.join(work, "install")
     baseline_out = os.path.join(work, "baseline-out")
-    script = os.path.join(work, "bench.qsc")
-    with open(script, "w") as f:
-        f.write("Name QUIB benchmark\nOutFile bench.exe\nSilent\n")
-        f.write("DefaultDir %s\n" % windows_path(None, install))
-        for g in ["text\\*.txt", "noise\\*.bin", "exe\\*.exe", "small\\*.txt", "large.bin"]:
-            f.write("AddFile corpus\\%s\n" % g)
+    packages = {
+        "corpus": ["text\\*.txt", "noise\\*.bin", "exe\\*.exe", "small\\*.txt", "large.bin"],
+        "large": ["large.bin"],
+    }
+    for name, patterns in packages.items():
+        with open(os.path.join(work, name + ".qsc"), "w") as f:
+            f.write("Name QUIB benchmark\nOutFile %s.exe\nSilent\n" % name)
+            f.write("DefaultDir %s\n" % windows_path(install))
+            for p in patterns:
+                f.write("AddFile corpus\\%s\n" % p)
 
     maker = os.path.join(build, "bin", "smidquib")
-    maker_s, maker_kib = best([maker, "bench.qsc"], args.runs, cwd=work)
-    base_s, base_kib = best([os.path.join(build, "bench_compress")] + files, args.runs)
-    package = os.path.join(work, "bench.exe")
-    package_size = os.path.getsize(package)
+    maker_runs = interleaved([
+        ("maker", [maker, "corpus.qsc"], None, work),
+        ("compress", [os.path.join(build, "bench_compress")] + files, None, None),
+    ], args.pairs)
+    run([maker, "large.qsc"], work)
 
-    wine = os.path.join(build, "win32", "wine-run")
-    run([wine, "cmd", "/c", "exit"])  # a warm server for both
-    def empty(path):
-        def make():
+    win32 = os.path.join(build, "win32")
+    offset = package_offset(build)
+    stubs = [("QUIB", os.path.join(build, "bin", "quibstub.exe"), offset)]
+    for exe in sorted(glob.glob(os.path.join(win32, "bench_quibstub_*.exe"))):
+        inflater = os.path.basename(exe)[len("bench_quibstub_"):-len(".exe")]
+        stubs.append(("stub with %s" % inflater, exe, 32768))
+    for spec in args.stub:
+        name, rest = spec.split("=", 1)
+        exe, stub_offset = rest.rsplit("@", 1)
+        stubs.append((name, os.path.abspath(exe), int(stub_offset)))
+
+    wine = os.path.join(win32, "wine-run")
+    run([wine, "cmd", "/c", "exit"])  # a warm server for all
+
+    def empty(path, make):
+        def clear():
             shutil.rmtree(path, ignore_errors=True)
-            if path == baseline_out:
+            if make:
                 os.makedirs(path)
-        return make
-    inst_s, _ = best([wine, package], args.runs, before=empty(install))
-    if sorted(os.listdir(install)) != sorted(os.path.basename(f) for f in files):
-        sys.exit("bench: the installer did not place every file")
-    unc_s, _ = best([wine, os.path.join(build, "win32", "bench_uncompress.exe"),
-                     package, windows_path(None, baseline_out)], args.runs,
-                    before=empty(baseline_out))
+        return clear
 
-    rows = [
-        ("maker", "%.1f MB/s" % (total / MB / maker_s), "%.1f MB/s" % (total / MB / base_s),
-         "%.2f" % (base_s / maker_s)),
-        ("maker peak memory", "%.1f MB" % (maker_kib / 1024.0), "%.1f MB (bounds + largest)"
-         % (bounds / MB), "%.2f" % (maker_kib * 1024.0 / bounds)),
-        ("installer under Wine", "%.1f MB/s" % (total / MB / inst_s),
-         "%.1f MB/s" % (total / MB / unc_s), "%.2f" % (unc_s / inst_s)),
-    ]
     report = []
-    report.append("Corpus: %d files, %.1f MB (largest %.1f MB); QUIBfile %.1f MB; best of %d runs."
-                  % (len(files), total / MB, max(sizes) / MB, package_size / MB, args.runs))
+    report.append("Corpus: %d files, %.1f MB (largest %.1f MB); %d rounds, programs in turn."
+                  % (len(files), total / MB, max(sizes) / MB, args.pairs))
     report.append("Machine: %s, %d cores, %s" % (platform.processor() or platform.machine(),
                                                   os.cpu_count(), platform.platform()))
+    report.append("Stub sizes: " + ", ".join("%s %d bytes" % (n, os.path.getsize(e))
+                                             for n, e, _ in stubs))
     report.append("")
-    report.append("| measure | QUIB | baseline | ratio |")
-    report.append("|---|---|---|---|")
-    for r in rows:
-        report.append("| %s | %s | %s | %s |" % r)
+    report.append("Ratios are the first program's speed over the second's (above 1 = faster):"
+                  " the median of the rounds and their range.")
     report.append("")
-    report.append("Times: maker %.2f s, compress-only %.2f s, installer %.2f s, "
-                  "uncompress-only %.2f s." % (maker_s, base_s, inst_s, unc_s))
+    report.append("| measure | program | median time | against | its median time | ratio |")
+    report.append("|---|---|---|---|---|---|")
+    report.append("| maker, %.1f MB | smidquib | %.2f s | compress only | %.2f s | %s |" % (
+        total / MB, median_seconds(maker_runs["maker"]), median_seconds(maker_runs["compress"]),
+        ratio_text(maker_runs["maker"], maker_runs["compress"])))
+
+    for name in packages:
+        package = os.path.join(work, name + ".exe")
+        commands = []
+        for stub_name, exe, stub_offset in stubs:
+            path = package
+            if stub_name != "QUIB":
+                path = os.path.join(work, "%s-%s.exe" % (name, stub_name.replace(" ", "-")))
+                restub(package, offset, exe, stub_offset, path)
+            commands.append((stub_name, [wine, path], empty(install, False), None))
+        for base in ["bench_uncompress", "bench_uncompress_stub_dlls"]:
+            commands.append((base, [wine, os.path.join(win32, base + ".exe"), package,
+                                    windows_path(baseline_out)], empty(baseline_out, True),
+                             None))
+        results = interleaved(commands, args.pairs)
+        placed = sorted(os.listdir(install))
+        want = sorted(os.path.basename(f) for f in (files if name == "corpus" else [large]))
+        if placed != want:
+            sys.exit("bench: the installer did not place every file of %s" % name)
+        quib = results["QUIB"]
+        label = "installer, %s (%.1f MB)" % (name, (total if name == "corpus" else
+                                                   os.path.getsize(large)) / MB)
+        rows = [(n, results[n]) for n, _, _, _ in commands if n != "QUIB"]
+        for other, runs in rows:
+            report.append("| %s | QUIB | %.2f s | %s | %.2f s | %s |" % (
+                label, median_seconds(quib), other, median_seconds(runs), ratio_text(quib, runs)))
+    report.append("")
+    report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and the "
+                  "largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0, bounds / MB))
     text = "\n".join(report) + "\n"
     print(text)
     with open(os.path.join(work, "report.md"), "w") as f:

@@ -128,6 +128,10 @@ add_test(NAME win32.large_address_aware
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>" -DFIELD=Characteristics
     -DMASK=0x20 -DNAME=LARGE_ADDRESS_AWARE -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)
+# The installer stub's file looks like any ordinary Windows program.
+add_test(NAME win32.stub_pe_layout
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DSTUB=$<TARGET_FILE:quibstub>
+    -P ${CMAKE_SOURCE_DIR}/tests/check_stub_pe.cmake)
 add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH

@@ -1,40 +1,79 @@
 # Checks the stub image step: a stub that fits is padded to exactly the
-# package offset, and one that does not stops the build with a message that
-# names the offset it needs.
+# package offset; one that does not fit, or that would fit a smaller
+# multiple of 512, stops the build with a message that names the offset it
+# needs.
 #   cmake -DSCRIPT=stub_image.cmake -DFORMAT_HEADER=quib_format.h -DWORK=dir -P stub_image_test.cmake
 file(MAKE_DIRECTORY "${WORK}")
 file(STRINGS "${FORMAT_HEADER}" offset_line REGEX "^#define QUIB_PACKAGE_OFFSET [0-9]+$")
 string(REGEX REPLACE "^#define QUIB_PACKAGE_OFFSET ([0-9]+)$" "\\1" offset "${offset_line}")
 
-# A three-byte stub: its bytes, then zeros up to the offset.
-file(WRITE "${WORK}/small.exe" "MZ!")
-execute_process(COMMAND ${CMAKE_COMMAND} -DSTUB=${WORK}/small.exe -DFORMAT_HEADER=${FORMAT_HEADER}
-  -DOUT=${WORK}/small.cpp -P ${SCRIPT} RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "a small stub was refused: ${err}")
-endif()
-file(READ "${WORK}/small.cpp" source)
-string(REGEX MATCHALL "0x[0-9a-f][0-9a-f]," bytes "${source}")
-list(LENGTH bytes count)
-if(NOT count EQUAL offset)
-  message(FATAL_ERROR "the stub image has ${count} bytes, not ${offset}")
-endif()
-list(SUBLIST bytes 0 4 head)
-if(NOT head STREQUAL "0x4d,;0x5a,;0x21,;0x00,")
-  message(FATAL_ERROR "the stub image starts with ${head}")
-endif()
+# Runs the stub image step on a stub of `size` bytes, "MZ!" and then "x".
+# Sets rc, err and (when it succeeded) bytes, the image's byte list.
+function(make_image size)
+  math(EXPR rest "${size} - 3")
+  string(REPEAT "x" ${rest} filler)
+  file(WRITE "${WORK}/stub.exe" "MZ!${filler}")
+  file(REMOVE "${WORK}/stub.cpp")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSTUB=${WORK}/stub.exe
+    -DFORMAT_HEADER=${FORMAT_HEADER} -DOUT=${WORK}/stub.cpp -P ${SCRIPT}
+    RESULT_VARIABLE code ERROR_VARIABLE text)
+  string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+  set(rc ${code} PARENT_SCOPE)
+  set(err "${text}" PARENT_SCOPE)
+  if(code EQUAL 0)
+    file(READ "${WORK}/stub.cpp" source)
+    string(REGEX MATCHALL "0x[0-9a-f][0-9a-f]," list "${source}")
+    set(bytes "${list}" PARENT_SCOPE)
+  elseif(EXISTS "${WORK}/stub.cpp")
+    message(FATAL_ERROR "a refused stub of ${size} bytes was embedded")
+  endif()
+endfunction()
+
+# A stub that fills the offset, and the smallest one that it still suits:
+# their bytes, then zeros up to the offset.
+math(EXPR smallest "${offset} - 511")
+foreach(size ${offset} ${smallest})
+  make_image(${size})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "a stub of ${size} bytes was refused: ${err}")
+  endif()
+  list(LENGTH bytes count)
+  if(NOT count EQUAL offset)
+    message(FATAL_ERROR "the stub image has ${count} bytes, not ${offset}")
+  endif()
+  math(EXPR last "${size} - 1")
+  list(SUBLIST bytes 0 4 head)
+  list(GET bytes ${last} last_byte)
+  if(NOT head STREQUAL "0x4d,;0x5a,;0x21,;0x78," OR NOT last_byte STREQUAL "0x78,")
+    message(FATAL_ERROR "the stub image of a ${size}-byte stub starts with ${head}")
+  endif()
+  if(size LESS offset)
+    list(GET bytes ${size} pad)
+    math(EXPR end "${offset} - 1")
+    list(GET bytes ${end} end_byte)
+    if(NOT pad STREQUAL "0x00," OR NOT end_byte STREQUAL "0x00,")
+      message(FATAL_ERROR "the stub image of a ${size}-byte stub is not padded with zeros")
+    endif()
+  endif()
+endforeach()
 
 # One byte too many: refused, with the next multiple of 512 named.
 math(EXPR too_big "${offset} + 1")
-math(EXPR needed "(${too_big} + 511) / 512 * 512")
-string(REPEAT "x" ${too_big} big)
-file(WRITE "${WORK}/big.exe" "${big}")
-execute_process(COMMAND ${CMAKE_COMMAND} -DSTUB=${WORK}/big.exe -DFORMAT_HEADER=${FORMAT_HEADER}
-  -DOUT=${WORK}/big.cpp -P ${SCRIPT} RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(rc EQUAL 0 OR EXISTS "${WORK}/big.cpp")
+math(EXPR needed "${offset} + 512")
+make_image(${too_big})
+if(rc EQUAL 0)
   message(FATAL_ERROR "a stub larger than the package offset was embedded")
 endif()
-string(REGEX REPLACE "[ \t\n]+" " " err "${err}")
 if(NOT err MATCHES "larger than the package offset ${offset}" OR NOT err MATCHES "to ${needed}")
   message(FATAL_ERROR "unclear message for a stub that does not fit: ${err}")
+endif()
+
+# A stub that would fit 512 bytes lower: refused, with that offset named.
+math(EXPR too_small "${offset} - 512")
+make_image(${too_small})
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a stub 512 bytes below the package offset was embedded")
+endif()
+if(NOT err MATCHES "not the smallest multiple of 512" OR NOT err MATCHES "to ${too_small}")
+  message(FATAL_ERROR "unclear message for a stub with room to spare: ${err}")
 endif()

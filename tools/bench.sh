@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (tools/build.sh), then measures the maker and the installer against
-# zlib-only baselines on a generated corpus (bench/run.py); the report goes
-# to build/bench/report.md. Extra arguments go to bench/run.py
-# (--runs N, --scale S).
+# zlib-only baselines on a generated corpus, in interleaved rounds
+# (bench/run.py); the report goes to build/bench/report.md. Extra arguments
+# go to bench/run.py (--pairs N, --scale S, --stub NAME=EXE@OFFSET).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh bench

@@ -1,0 +1,49 @@
+# Fails unless the installer stub looks like any ordinary Windows program to
+# the loader and to a virus scanner: sections of the usual names, none both
+# writable and executable, FileAlignment 512, its base relocations kept (so
+# that it can load at a randomised address), ASLR and DEP flags set, and no
+# import from msvcrt.dll, which it does not need.
+#   cmake -DOBJDUMP=... -DSTUB=quibstub.exe -P check_stub_pe.cmake
+execute_process(COMMAND ${OBJDUMP} -p -h ${STUB} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} failed on ${STUB}")
+endif()
+
+# Expects `regex` in the dump; else fails with `what`.
+function(expect regex what)
+  if(NOT dump MATCHES "${regex}")
+    message(FATAL_ERROR "${STUB}: ${what}")
+  endif()
+endfunction()
+
+expect("FileAlignment[ \t]+00000200\n" "FileAlignment is not 512")
+expect("SectionAlignment[ \t]+00001000\n" "SectionAlignment is not 4096")
+expect("Entry 5 [0-9a-f]+ 0*[1-9a-f][0-9a-f]* Base Relocation Directory" "no base relocations")
+expect("\nCharacteristics 0x[0-9a-f]*[02468ace]\n" "relocations stripped (IMAGE_FILE_RELOCS_STRIPPED)")
+string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-f]+)" _ "${dump}")
+math(EXPR flags "0x${CMAKE_MATCH_1} & 0x140")
+if(NOT flags EQUAL 0x140)
+  message(FATAL_ERROR "${STUB}: DllCharacteristics 0x${CMAKE_MATCH_1} lacks DYNAMIC_BASE or NX_COMPAT")
+endif()
+if(dump MATCHES "DLL Name: [Mm][Ss][Vv][Cc][Rr][Tt]")
+  message(FATAL_ERROR "${STUB}: imports msvcrt.dll")
+endif()
+
+# Each section: "  N name size vma lma offset align" and its flags line.
+string(REGEX MATCHALL " +[0-9]+ ([.a-z]+) +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +2\\*\\*[0-9]+\n +[A-Z, ]+"
+  sections "${dump}")
+list(LENGTH sections count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${STUB}: no sections found")
+endif()
+foreach(section IN LISTS sections)
+  string(REGEX MATCH "^ +[0-9]+ ([.a-z]+)" _ "${section}")
+  set(name ${CMAKE_MATCH_1})
+  if(NOT name MATCHES "^\\.(text|rdata|data|bss|idata|rsrc|reloc)$")
+    message(FATAL_ERROR "${STUB}: unusual section ${name}")
+  endif()
+  if(section MATCHES "CODE" AND NOT section MATCHES "READONLY")
+    message(FATAL_ERROR "${STUB}: section ${name} is both writable and executable")
+  endif()
+  message(STATUS "${STUB}: section ${name}")
+endforeach()
