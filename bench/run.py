@@ -38,7 +38,8 @@ MB = 1048576.0
 
 
 def run(argv, cwd=None):
-    """Runs `argv`; returns (seconds, peak resident KiB). Fails on exit != 0."""
+    """Runs `argv`; returns (seconds, peak resident KiB, CPU seconds of the
+    program and of the processes it waited for). Fails on exit != 0."""
     start = time.perf_counter()
     with open(os.devnull, "wb") as null:
         proc = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=null,
@@ -49,7 +50,7 @@ def run(argv, cwd=None):
     err = proc.stderr.read().decode(errors="replace")
     if proc.returncode != 0:
         sys.exit("bench: %s failed with %d: %s" % (" ".join(argv), proc.returncode, err))
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
 def interleaved(commands, rounds):
@@ -64,15 +65,15 @@ def interleaved(commands, rounds):
     return results
 
 
-def ratio_text(fast, slow):
+def ratio_text(fast, slow, field=0):
     """Median and range of slow/fast over the rounds: the first's speed over
-    the second's."""
-    ratios = sorted(s[0] / f[0] for f, s in zip(fast, slow))
+    the second's, by wall-clock time (field 0) or CPU time (field 2)."""
+    ratios = sorted(s[field] / f[field] for f, s in zip(fast, slow))
     return "%.2f (%.2f–%.2f)" % (statistics.median(ratios), ratios[0], ratios[-1])
 
 
-def median_seconds(results):
-    return statistics.median(r[0] for r in results)
+def median_seconds(results, field=0):
+    return statistics.median(r[field] for r in results)
 
 
 def windows_path(path):
@@ -108,6 +109,7 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--stub", action="append", default=[])
+    parser.add_argument("--installer-only", action="store_true")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     work = os.path.join(build, "bench")
@@ -147,11 +149,14 @@ def main():
                 f.write("AddFile corpus\\%s\n" % p)
 
     maker = os.path.join(build, "bin", "smidquib")
-    maker_runs = interleaved([
-        ("maker", [maker, "corpus.qsc"], None, work),
-        ("compress", [os.path.join(build, "bench_compress")] + files, None, None),
-    ], args.pairs)
-    run([maker, "large.qsc"], work)
+    maker_runs = None
+    if not args.installer_only:
+        maker_runs = interleaved([
+            ("maker", [maker, "corpus.qsc"], None, work),
+            ("compress", [os.path.join(build, "bench_compress")] + files, None, None),
+        ], args.pairs)
+    for name in packages:
+        run([maker, name + ".qsc"], work)
 
     win32 = os.path.join(build, "win32")
     offset = package_offset(build)
@@ -183,13 +188,22 @@ def main():
                                              for n, e, _ in stubs))
     report.append("")
     report.append("Ratios are the first program's speed over the second's (above 1 = faster):"
-                  " the median of the rounds and their range.")
+                  " the median of the rounds and their range, by wall-clock time and by CPU"
+                  " time (the program's and that of the processes it waited for).")
     report.append("")
-    report.append("| measure | program | median time | against | its median time | ratio |")
-    report.append("|---|---|---|---|---|---|")
-    report.append("| maker, %.1f MB | smidquib | %.2f s | compress only | %.2f s | %s |" % (
-        total / MB, median_seconds(maker_runs["maker"]), median_seconds(maker_runs["compress"]),
-        ratio_text(maker_runs["maker"], maker_runs["compress"])))
+    report.append("| measure | program | median time | against | its median time | ratio "
+                  "| CPU: median times | CPU ratio |")
+    report.append("|---|---|---|---|---|---|---|---|")
+
+    def row(label, name, runs, other, other_runs):
+        report.append("| %s | %s | %.2f s | %s | %.2f s | %s | %.2f s, %.2f s | %s |" % (
+            label, name, median_seconds(runs), other, median_seconds(other_runs),
+            ratio_text(runs, other_runs), median_seconds(runs, 2),
+            median_seconds(other_runs, 2), ratio_text(runs, other_runs, 2)))
+
+    if maker_runs:
+        row("maker, %.1f MB" % (total / MB), "smidquib", maker_runs["maker"], "compress only",
+            maker_runs["compress"])
 
     for name in packages:
         package = os.path.join(work, name + ".exe")
@@ -214,11 +228,12 @@ def main():
                                                    os.path.getsize(large)) / MB)
         rows = [(n, results[n]) for n, _, _, _ in commands if n != "QUIB"]
         for other, runs in rows:
-            report.append("| %s | QUIB | %.2f s | %s | %.2f s | %s |" % (
-                label, median_seconds(quib), other, median_seconds(runs), ratio_text(quib, runs)))
-    report.append("")
-    report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and the "
-                  "largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0, bounds / MB))
+            row(label, "QUIB", quib, other, runs)
+    if maker_runs:
+        report.append("")
+        report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and "
+                      "the largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0,
+                                            bounds / MB))
     text = "\n".join(report) + "\n"
     print(text)
     with open(os.path.join(work, "report.md"), "w") as f:

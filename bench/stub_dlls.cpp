@@ -1,9 +1,9 @@
 // Linked into the second installer baseline: one function of each DLL that
 // the installer stub imports, so that the baseline loads the same DLLs at
 // start-up as the stub does. Nothing calls them. Keep this list equal to
-// the stub's imports (i686-w64-mingw32-objdump -p quibstub.exe).
+// the stub's imports (i686-w64-mingw32-objdump -p quibstub.exe); comctl32,
+// which the stub loads itself once it runs, is none of them.
 #include <windows.h>
-#include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -12,12 +12,11 @@ extern "C" {
 // Addresses only; the linker keeps this object whole, with its imports.
 extern const void* const kStubDllFunctions[];
 const void* const kStubDllFunctions[] = {
-    reinterpret_cast<const void*>(&RegOpenKeyExA),         // advapi32
-    reinterpret_cast<const void*>(&InitCommonControlsEx),  // comctl32
-    reinterpret_cast<const void*>(&DeleteObject),          // gdi32
-    reinterpret_cast<const void*>(&CoTaskMemFree),         // ole32
-    reinterpret_cast<const void*>(&SHBrowseForFolderA),    // shell32
-    reinterpret_cast<const void*>(&MessageBoxA),           // user32
+    reinterpret_cast<const void*>(&RegOpenKeyExA),       // advapi32
+    reinterpret_cast<const void*>(&DeleteObject),        // gdi32
+    reinterpret_cast<const void*>(&CoTaskMemFree),       // ole32
+    reinterpret_cast<const void*>(&SHBrowseForFolderA),  // shell32
+    reinterpret_cast<const void*>(&MessageBoxA),         // user32
 };
 
 }  // extern "C"

@@ -84,16 +84,18 @@ add_custom_command(OUTPUT ${STUB_ICON}
 set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS ${STUB_ICON})
 
 # An installer stub `name`: no C runtime at all, no exceptions, sized for
-# the download, importing from system DLLs only and not from msvcrt.dll
-# (c_memory_win32.cpp gives it the C library's memory routines). It has the
+# the download, importing from system DLLs only and not from msvcrt.dll. At
+# -Os the compiler expands every memcpy and memset in place, so that no C
+# library function is left to import (a call that appears fails the link,
+# with its name). It has the
 # core objects and the inflater library `inflate`, and reads its package at
 # the package offset, or at `ARGV2` when given (the benchmark's stubs with
 # other inflaters, which are larger). stub/quibstub.ld lays it out in fewer
 # sections than the linker would.
 set(STUB_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/stub/quibstub.ld)
 function(quib_add_stub name inflate)
-  add_executable(${name} WIN32 stub/startup.cpp stub/c_memory_win32.cpp
-    stub/resources/quibstub.rc $<TARGET_OBJECTS:quib_stub_core_objects>)
+  add_executable(${name} WIN32 stub/startup.cpp stub/resources/quibstub.rc
+    $<TARGET_OBJECTS:quib_stub_core_objects>)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/resources)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${STUB_COMPILE_OPTIONS}>)
   if(ARGC GREATER 2)
@@ -103,8 +105,10 @@ function(quib_add_stub name inflate)
   # --large-address-aware: the stub holds a package's compressed data and its
   # largest file at once, and in the 2 GiB that a 32-bit program gets by
   # default, Wine leaves less than 600 MiB in one piece.
+  # The map (<build>/win32/NAME.map) tells where each byte of it comes from.
   target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
-    -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT})
+    -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT}
+    -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
   target_link_libraries(${name} PRIVATE ${inflate} ${STUB_SYSTEM_LIBRARIES})
 endfunction()

@@ -3,12 +3,14 @@
 # runs each target longer than the test command does, from its seed corpus:
 #   tools/fuzz.sh [LIBFUZZER_OPTION...]     (by default -runs=1000000)
 # New inputs and a crashing input land in build/fuzz/long_TARGET; the exit
-# code is 0 when neither target found anything.
+# code is 0 when no target found anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh fuzz
 bash tools/build.sh
 [ $# -gt 0 ] || set -- -runs=1000000
-for target in script_reader package_parser; do
-  fuzz/run.sh "build/fuzz/${target}_fuzzer" "fuzz/corpus/$target" "build/fuzz/long_$target" "$@"
+for target in script_reader package_parser inflate_libdeflate inflate_zlib; do
+  corpus=$target
+  case $target in inflate_*) corpus=inflate ;; esac
+  fuzz/run.sh "build/fuzz/${target}_fuzzer" "fuzz/corpus/$corpus" "build/fuzz/long_$target" "$@"
 done
