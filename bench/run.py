@@ -2,6 +2,7 @@
 """Measures the maker and the installer against what zlib alone can do.
 
     run.py BUILD_DIR [--scale S] [--pairs N] [--stub NAME=EXE@OFFSET]...
+           [--installer-only] [--package corpus|large]...
 
 Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
 runs every measured program and its baselines in turn, A B A B ..., N
@@ -21,7 +22,11 @@ of each program.
     imports, whose loading Wine charges to each start. The stub with the
     other inflater (bench_quibstub_*.exe), and each --stub, runs the same
     package data behind its own image: NAME=EXE@OFFSET names a stub that
-    reads its package at OFFSET.
+    reads its package at OFFSET. --installer-only leaves the maker out,
+    --package measures the installer on the packages named.
+  - The inflaters alone: bench_inflate_time.exe inflates every stream of
+    each package in memory with the stub's inflater and with the
+    baselines' zlib, in turn.
 Prints a report and writes it to BUILD_DIR/bench/report.md.
 """
 import argparse
@@ -110,6 +115,8 @@ def main():
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--stub", action="append", default=[])
     parser.add_argument("--installer-only", action="store_true")
+    parser.add_argument("--package", choices=["corpus", "large"], action="append",
+                        help="the installer's packages to measure (default: both)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     work = os.path.join(build, "bench")
@@ -205,7 +212,7 @@ def main():
         row("maker, %.1f MB" % (total / MB), "smidquib", maker_runs["maker"], "compress only",
             maker_runs["compress"])
 
-    for name in packages:
+    for name in args.package or list(packages):
         package = os.path.join(work, name + ".exe")
         commands = []
         for stub_name, exe, stub_offset in stubs:
@@ -229,6 +236,18 @@ def main():
         rows = [(n, results[n]) for n, _, _, _ in commands if n != "QUIB"]
         for other, runs in rows:
             row(label, "QUIB", quib, other, runs)
+        # The inflaters alone, in memory, in one process: lines of the
+        # stub's time, zlib's time and their ratio.
+        out = subprocess.run([wine, os.path.join(win32, "bench_inflate_time.exe"), package,
+                              str(args.pairs)], check=True, capture_output=True,
+                             text=True).stdout.split("\n")
+        times = [tuple(float(x) for x in line.split()[:2]) for line in out if line.strip()]
+        ratios = sorted(z / q for q, z in times)
+        report.append("| inflating %s in memory | InflateStream | %.3f s | zlib's uncompress |"
+                      " %.3f s | %.2f (%.2f–%.2f) | | |" % (
+                          name, statistics.median(q for q, _ in times),
+                          statistics.median(z for _, z in times), statistics.median(ratios),
+                          ratios[0], ratios[-1]))
     if maker_runs:
         report.append("")
         report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and "

@@ -11,6 +11,10 @@ if(WIN32)
   add_executable(bench_uncompress_stub_dlls bench/uncompress_baseline.cpp bench/stub_dlls.cpp)
   target_link_libraries(bench_uncompress_stub_dlls PRIVATE /usr/i686-w64-mingw32/lib/libz.a
     ${STUB_SYSTEM_LIBRARIES})
+  # The shipped inflater alone against the baselines' zlib.
+  add_executable(bench_inflate_time bench/inflate_time.cpp)
+  target_link_libraries(bench_inflate_time PRIVATE ${STUB_INFLATE}
+    /usr/i686-w64-mingw32/lib/libz.a)
   # The stub with the other inflater, reading its package at 32,768.
   if(STUB_INFLATER STREQUAL "libdeflate")
     set(other_inflater zlib)

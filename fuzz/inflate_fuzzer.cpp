@@ -60,9 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   uLongf want = room;
   const int want_rc = uncompress(reference, &want, stream, stream_size);
-  // Exactly the room, so that AddressSanitizer sees a byte written past it;
-  // a valid pointer even for no room.
-  unsigned char* out = static_cast<unsigned char*>(malloc(room > 0 ? room : 1));
+  // Exactly the room, so that AddressSanitizer sees a byte written past it
+  // (a valid pointer even for no room); a room above 1 MB, which only a
+  // refused stream gets, in a block kept for them, so that each of those
+  // runs does not map megabytes anew.
+  static unsigned char* large_room = static_cast<unsigned char*>(malloc(kMaxOutput));
+  const int exact = room <= (1u << 20);
+  unsigned char* out =
+      exact ? static_cast<unsigned char*>(malloc(room > 0 ? room : 1)) : large_room;
   uint32_t got = (uint32_t)room;
   const int got_rc = InflateStream(out, &got, stream, (uint32_t)stream_size);
 
@@ -76,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (got != room) {
     Fail("a refused stream changed the length");
   }
-  free(out);
+  if (exact) free(out);
   return 0;
 }

@@ -112,13 +112,13 @@ b = Bits(); b.put(1, 1); b.put(1, 2); lc = canonical(FIXED_LIT); dc = canonical(
 b.code(*lc[ord('a')]); b.code(*lc[286]); b.code(*dc[0]); b.code(*lc[256])
 seeds["fixed_litlen_286"] = zlib_wrap(b.data(), b"a" * 259)
 
-# A stored block of 30,000 bytes, then a fixed block: length 3 at distance code 30 (24,577).
-stored = bytes((i * 7 + (i >> 8)) & 0xFF for i in range(30000))
-b = Bits(); b.put(0, 1); b.put(0, 2); b.align()
-sb = b.data() + len(stored).to_bytes(2, "little") + (len(stored) ^ 0xFFFF).to_bytes(2, "little") + stored
-b = Bits(); b.put(1, 1); b.put(1, 2); b.code(*lc[257]); b.code(*dc[30]); b.put(0, 13); b.code(*lc[256])
-out = stored + stored[30000 - 24577:30000 - 24577 + 3]
-seeds["fixed_distance_30"] = zlib_wrap(sb + b.data(), out)
+# A fixed block: 'a' and 96 copies of 258 bytes at distance 1, then 3 bytes at
+# distance code 30 (24,577 back).
+b = Bits(); b.put(1, 1); b.put(1, 2); b.code(*lc[ord('a')])
+for _ in range(96):
+    b.code(*lc[285]); b.code(*dc[0])
+b.code(*lc[257]); b.code(*dc[30]); b.put(0, 13); b.code(*lc[256])
+seeds["fixed_distance_30"] = zlib_wrap(b.data(), b"a" * (1 + 96 * 258 + 3))
 
 # Dynamic block with 288 litlen codes (HLIT 31): 224 of length 8, 64 of length 9.
 lit = [8] * 224 + [9] * 64
