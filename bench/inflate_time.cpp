@@ -13,22 +13,20 @@
 
 #include <vector>
 
-#include "format/quib_format.h"
+#include "bench/package_records.h"
 #include "stub/inflate.h"
 
 namespace {
 
+using quib_bench::ReadU32;
+
+// One zlib stream and the length it inflates to.
 struct Stream {
   std::vector<unsigned char> data;
   uint32_t size;
 };
 
-uint32_t ReadU32(FILE* f) {
-  unsigned char b[4] = {0, 0, 0, 0};
-  if (fread(b, 1, 4, f) != 4) exit(3);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
-}
-
+// Seconds on the performance counter.
 double Now() {
   LARGE_INTEGER t, f;
   QueryPerformanceCounter(&t);
@@ -40,11 +38,9 @@ double Now() {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  FILE* f = fopen(argv[1], "rb");
-  if (f == nullptr || fseek(f, (long)quib::kPackageOffset + 8, SEEK_SET) != 0) return 3;
-  const int presence = fgetc(f);
-  if (fseek(f, (presence != 0 ? 260 : 0) + 2 * 128 + 4, SEEK_CUR) != 0) return 3;
-  std::vector<Stream> streams(ReadU32(f));
+  uint32_t count = 0;
+  FILE* f = quib_bench::OpenRecords(argv[1], &count);
+  std::vector<Stream> streams(count);
   uint32_t largest = 1;
   for (Stream& s : streams) {
     const uint32_t name_length = ReadU32(f);

@@ -10,25 +10,15 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include "bench/package_records.h"
 #include "format/quib_format.h"
 
-namespace {
-
-uint32_t ReadU32(FILE* f) {
-  unsigned char b[4] = {0, 0, 0, 0};
-  if (fread(b, 1, 4, f) != 4) exit(3);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
-}
-
-}  // namespace
+using quib_bench::ReadU32;
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  FILE* f = fopen(argv[1], "rb");
-  if (f == nullptr || fseek(f, (long)quib::kPackageOffset + 8, SEEK_SET) != 0) return 3;
-  const int presence = fgetc(f);
-  if (fseek(f, (presence != 0 ? 260 : 0) + 2 * 128 + 4, SEEK_CUR) != 0) return 3;
-  const uint32_t count = ReadU32(f);
+  uint32_t count = 0;
+  FILE* f = quib_bench::OpenRecords(argv[1], &count);
   for (uint32_t i = 0; i < count; ++i) {
     char name[quib::kPathFieldSize] = {0};
     const uint32_t name_length = ReadU32(f);

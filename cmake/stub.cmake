@@ -87,11 +87,11 @@ set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS
 # the download, importing from system DLLs only and not from msvcrt.dll. At
 # -Os the compiler expands every memcpy and memset in place, so that no C
 # library function is left to import (a call that appears fails the link,
-# with its name). It has the
-# core objects and the inflater library `inflate`, and reads its package at
-# the package offset, or at `ARGV2` when given (the benchmark's stubs with
-# other inflaters, which are larger). stub/quibstub.ld lays it out in fewer
-# sections than the linker would.
+# with its name). It has the core objects and the inflater library
+# `inflate`, and reads its package at the package offset, or at `ARGV2`
+# when given (the benchmark's stubs with other inflaters, which are
+# larger). stub/quibstub.ld lays it out in fewer sections than the linker
+# would.
 set(STUB_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/stub/quibstub.ld)
 function(quib_add_stub name inflate)
   add_executable(${name} WIN32 stub/startup.cpp stub/resources/quibstub.rc

@@ -1,0 +1,34 @@
+// Reading a QUIBfile's file records for the benchmark's programs, which
+// exit with code 3 on a file that is not a package as the maker writes it.
+#ifndef QUIB_BENCH_PACKAGE_RECORDS_H_
+#define QUIB_BENCH_PACKAGE_RECORDS_H_
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "format/quib_format.h"
+
+namespace quib_bench {
+
+// The little-endian 32-bit value at the file position.
+inline uint32_t ReadU32(FILE* f) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  if (fread(b, 1, 4, f) != 4) exit(3);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
+// Opens the QUIBfile `path` at its first file record; stores the number of
+// files in `*count`.
+inline FILE* OpenRecords(const char* path, uint32_t* count) {
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr || fseek(f, (long)quib::kPackageOffset + 8, SEEK_SET) != 0) exit(3);
+  const int presence = fgetc(f);
+  if (fseek(f, (presence != 0 ? 260 : 0) + 2 * 128 + 4, SEEK_CUR) != 0) exit(3);
+  *count = ReadU32(f);
+  return f;
+}
+
+}  // namespace quib_bench
+
+#endif  // QUIB_BENCH_PACKAGE_RECORDS_H_
