@@ -50,3 +50,14 @@ set_tests_properties(build.reproducible PROPERTIES PROCESSORS 4)
 add_test(NAME build.source_packages
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/source_packages_test.sh ${CMAKE_SOURCE_DIR}
     ${CMAKE_BINARY_DIR}/source_packages_test)
+
+# tools/fuzz.sh names the fuzzer, its seeds and its work directory relative
+# to the source directory; the script reader's target changes its own
+# directory, and must still find them.
+if(TARGET fuzz)
+  file(RELATIVE_PATH fuzz_dir ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/fuzz)
+  add_test(NAME fuzz.relative_paths
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${fuzz_dir}/script_reader_fuzzer
+      fuzz/corpus/script_reader ${fuzz_dir}/run_relative_paths -runs=200
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()

@@ -6,7 +6,14 @@
 # input to WORK_DIR/artifacts, so the seed corpus is only read. The exit
 # code is libFuzzer's: 0 when nothing was found.
 set -euo pipefail
-fuzzer=$1 seeds=$2 work=$3
+# Full paths: a target may change its directory before it reads them.
+absolute() {
+  case $1 in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+  esac
+}
+fuzzer=$(absolute "$1") seeds=$(absolute "$2") work=$(absolute "$3")
 shift 3
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"
