@@ -1,6 +1,6 @@
 // Writes the benchmark corpus into a directory, the same bytes on every run:
 // English-like text, incompressible bytes, executable-like files, a thousand
-// small files and one large mixed file.
+// small files, one large mixed file, and 600 files of 128 KiB.
 //
 //   bench_corpus DIR [SCALE]
 //
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const double scale = argc == 3 ? atof(argv[2]) : 1.0;
   const size_t mb = (size_t)(1048576 * scale);
-  for (const char* sub : {"", "/text", "/noise", "/exe", "/small"})
+  for (const char* sub : {"", "/text", "/noise", "/exe", "/small", "/many"})
     mkdir((dir + sub).c_str(), 0755);
   Random r{12345};
   for (int i = 0; i < 4; ++i)
@@ -116,6 +116,12 @@ int main(int argc, char** argv) {
     Write(dir + "/exe/prog" + std::to_string(i) + ".exe", Executable(&r, 2 * mb));
   for (int i = 0; i < 1000; ++i) {
     Write(dir + "/small/s" + std::to_string(1000 + i) + ".txt", Text(&r, 200 + r.Next() % 8000));
+  }
+  // The parallel set: 600 files of 128 KiB, text and executable-like by
+  // turns, whatever the scale.
+  for (int i = 0; i < 600; ++i) {
+    Write(dir + "/many/m" + std::to_string(1000 + i) + ".dat",
+          i % 2 == 0 ? Text(&r, 128 * 1024) : Executable(&r, 128 * 1024));
   }
   // The large file: text, executable-like and incompressible stretches.
   std::string big;

@@ -7,6 +7,7 @@ set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g)
 
 add_executable(script_reader_fuzzer
   fuzz/script_reader_fuzzer.cpp
+  maker/compress_queue.cpp
   maker/script_reader.cpp
   maker/file_table.cpp
   maker/install_limit.cpp
@@ -14,7 +15,8 @@ add_executable(script_reader_fuzzer
   maker/name_rules.cpp
   maker/platform_posix.cpp
   maker/search_list.cpp)
-target_link_libraries(script_reader_fuzzer PRIVATE ZLIB::ZLIB)
+find_package(Threads REQUIRED)
+target_link_libraries(script_reader_fuzzer PRIVATE ZLIB::ZLIB Threads::Threads)
 
 add_executable(package_parser_fuzzer
   fuzz/package_parser_fuzzer.cpp

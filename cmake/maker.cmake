@@ -13,6 +13,8 @@ else()
   set(platform posix)
   find_package(ZLIB REQUIRED)
   set(maker_zlib ZLIB::ZLIB)
+  find_package(Threads REQUIRED)
+  set(maker_threads Threads::Threads)
   set(platform_test_sources maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
   set(test_main tests/gtest_main.cpp)
   set(test_prefix linux.)
@@ -26,6 +28,7 @@ if(NOT WIN32)
 endif()
 
 add_library(quib_maker STATIC
+  maker/compress_queue.cpp
   maker/driver.cpp
   maker/file_table.cpp
   maker/install_limit.cpp
@@ -35,7 +38,7 @@ add_library(quib_maker STATIC
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/platform_${platform}.cpp)
-target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib})
+target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib} ${maker_threads})
 
 add_executable(smidquib maker/smidquib_main.cpp)
 target_link_libraries(smidquib PRIVATE quib_maker)
@@ -54,6 +57,7 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
+  maker/compress_queue_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp

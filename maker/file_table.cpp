@@ -1,10 +1,10 @@
 #include "maker/file_table.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zlib.h>
 
 #include "format/text_field.h"
 #include "maker/install_limit.h"
@@ -12,19 +12,17 @@
 
 namespace quib {
 
-// Makes room for one more entry, doubling the capacity. Ends the program
-// when the array cannot grow: nothing sensible can follow.
-static void GrowTable(FileTable* table) {
-  if (table->count < table->capacity) return;
+// Makes room for `needed` entries, doubling the capacity. Returns false
+// when the array cannot grow.
+static bool GrowTable(FileTable* table, int64_t needed) {
+  if (needed <= table->capacity) return true;
   const int32_t capacity = table->capacity == 0 ? kInitialTableCapacity : table->capacity * 2;
   void* grown =
       capacity > 0 ? realloc(table->entries, (size_t)capacity * sizeof(FileEntry)) : nullptr;
-  if (grown == nullptr) {
-    printf("Call to malloc() failed! - exiting!\n");
-    exit(1);
-  }
+  if (grown == nullptr) return false;
   table->entries = static_cast<FileEntry*>(grown);
   table->capacity = capacity;
+  return true;
 }
 
 // Compression bound of zlib's one-shot compress for `size` bytes; computed
@@ -33,84 +31,145 @@ static uint64_t CompressionBound(int32_t size) {
   return (uint64_t)size + (uint64_t)size / 100 + 12;
 }
 
-int AddFile(FileTable* table, const char* path, const char* out_path) {
-  const char* file_name = path;
-  for (const char* p = path; *p != 0; ++p) {
-    if (*p == '\\') file_name = p + 1;
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
+                    const char* out_path, PendingFile* file) {
+  SetField(file->path, sizeof(file->path), path);
+  SetField(file->out_path, sizeof(file->out_path), out_path);
+  file->name_start = 0;
+  for (size_t i = 0; file->path[i] != 0; ++i) {
+    if (file->path[i] == '\\') file->name_start = i + 1;
   }
-  if (strlen(out_path) + strlen(file_name) > kMaxStoredName) return 1;
+  file->input = nullptr;
+  file->output = nullptr;
+  if (strlen(out_path) + strlen(file->path + file->name_start) > kMaxStoredName) {
+    return kStoredNameTooLong;
+  }
 
-  GrowTable(table);
+  // One entry for each file ahead of this one, and one for this one; the
+  // array grows before the file is opened.
+  if (!GrowTable(table, (int64_t)table->count + ahead->count + 1)) return kTableCannotGrow;
 
   FILE* in = OpenInputFile(path);
   if (in == nullptr) {
-    perror("AddFile");
-    return 1;
+    file->error = errno;
+    return kCannotOpen;
   }
   // A size that cannot be told is one beyond what a 32-bit C library can
   // tell. Refused before it is read: a file larger than the installer can
-  // hold is of no use, however well it compresses.
+  // hold is of no use, however well it compresses. The files ahead count
+  // with their bounds; only when those do not fit does the test wait for
+  // their compressed sizes.
   const long end = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1L;
-  if (CheckInstallLimit(table, path, 0, end) != 0) {
+  const int64_t largest = end > ahead->largest ? end : ahead->largest;
+  if (end < 0 || !FitsInstallLimit(table, ahead->bounds, largest)) {
     fclose(in);
-    return 1;
+    return end >= 0 && ahead->count > 0 ? kAheadMustEnter : kBeyondInstallLimit;
   }
   // The uncompressed total is 32-bit signed in the table.
-  if ((int64_t)table->total_uncompressed + end > INT32_MAX) {
-    printf("AddFile: \"%s\" is too large for a QUIBfile\n", path);
+  if ((int64_t)table->total_uncompressed + ahead->bytes + end > INT32_MAX) {
     fclose(in);
-    return 1;
+    return kTooLarge;
   }
-  const int32_t size = (int32_t)end;
-  const uint64_t bound = CompressionBound(size);
+  file->size = (int32_t)end;
+  file->bound = CompressionBound(file->size);
 
-  unsigned char* input = static_cast<unsigned char*>(malloc(size > 0 ? (size_t)size : 1));
-  unsigned char* output =
-      bound <= SIZE_MAX ? static_cast<unsigned char*>(malloc((size_t)bound)) : nullptr;
-  if (input == nullptr || output == nullptr) {
-    free(input);
-    free(output);
-    printf("AddFile: could not allocate memory\n");
+  file->input = static_cast<unsigned char*>(malloc(file->size > 0 ? (size_t)file->size : 1));
+  file->output =
+      file->bound <= SIZE_MAX ? static_cast<unsigned char*>(malloc((size_t)file->bound)) : nullptr;
+  if (file->input == nullptr || file->output == nullptr) {
+    DiscardPendingFile(file);
     fclose(in);
-    return 1;
+    return kNoMemory;
   }
 
-  const bool read_whole =
-      fseek(in, 0, SEEK_SET) == 0 && fread(input, 1, (size_t)size, in) == (size_t)size;
+  const bool read_whole = fseek(in, 0, SEEK_SET) == 0 &&
+                          fread(file->input, 1, (size_t)file->size, in) == (size_t)file->size;
   fclose(in);
   if (!read_whole) {
     // A read error, or a file that shrank while it was read: what would go
     // into the package is not the file.
-    free(input);
-    free(output);
-    printf("AddFile: could not read \"%s\"\n", path);
-    return 1;
+    DiscardPendingFile(file);
+    return kShortRead;
   }
+  return kFileRead;
+}
 
-  uLongf compressed_size = (uLongf)bound;
-  const int result = compress(output, &compressed_size, input, (uLong)size);
-  free(input);
-  if (result != Z_OK) {
-    free(output);
+void ReportReadFailure(const PendingFile* file, int result) {
+  switch (result) {
+    case kTableCannotGrow:
+      // Nothing sensible can follow.
+      printf("Call to malloc() failed! - exiting!\n");
+      exit(1);
+    case kCannotOpen:
+      errno = file->error;
+      perror("AddFile");
+      break;
+    case kBeyondInstallLimit:
+      PrintInstallLimitRefusal(file->path);
+      break;
+    case kTooLarge:
+      printf("AddFile: \"%s\" is too large for a QUIBfile\n", file->path);
+      break;
+    case kNoMemory:
+      printf("AddFile: could not allocate memory\n");
+      break;
+    case kShortRead:
+      printf("AddFile: could not read \"%s\"\n", file->path);
+      break;
+    default:
+      break;
+  }
+}
+
+void CompressPendingFile(PendingFile* file, CompressFunction compress) {
+  file->compressed_size = (uLongf)file->bound;
+  file->compress_result =
+      compress(file->output, &file->compressed_size, file->input, (uLong)file->size);
+  free(file->input);
+  file->input = nullptr;
+}
+
+int EnterPendingFile(FileTable* table, PendingFile* file) {
+  if (file->compress_result != Z_OK) {
+    DiscardPendingFile(file);
     printf("AddFile: could not allocate memory\n");
     return 1;
   }
-  if (CheckInstallLimit(table, path, (int64_t)compressed_size, size) != 0) {
-    free(output);
+  if (CheckInstallLimit(table, file->path, (int64_t)file->compressed_size, file->size) != 0) {
+    DiscardPendingFile(file);
     return 1;
   }
-
   FileEntry* entry = &table->entries[table->count];
-  entry->data = output;
-  entry->compressed_size = (int32_t)compressed_size;
-  entry->uncompressed_size = size;
-  SetField(entry->out_path, sizeof(entry->out_path), out_path);
-  SetField(entry->file_name, sizeof(entry->file_name), file_name);
+  entry->data = file->output;
+  file->output = nullptr;
+  entry->compressed_size = (int32_t)file->compressed_size;
+  entry->uncompressed_size = file->size;
+  SetField(entry->out_path, sizeof(entry->out_path), file->out_path);
+  SetField(entry->file_name, sizeof(entry->file_name), file->path + file->name_start);
   table->total_compressed += entry->compressed_size;
-  table->total_uncompressed += size;
-  if (size > table->largest_uncompressed) table->largest_uncompressed = size;
+  table->total_uncompressed += file->size;
+  if (file->size > table->largest_uncompressed) table->largest_uncompressed = file->size;
   table->count++;
   return 0;
+}
+
+void DiscardPendingFile(PendingFile* file) {
+  free(file->input);
+  free(file->output);
+  file->input = nullptr;
+  file->output = nullptr;
+}
+
+int AddFile(FileTable* table, const char* path, const char* out_path) {
+  PendingFile file;
+  const FilesAhead none = {0, 0, 0, 0};
+  const int read = ReadPendingFile(table, &none, path, out_path, &file);
+  if (read != kFileRead) {
+    ReportReadFailure(&file, read);
+    return 1;
+  }
+  CompressPendingFile(&file, compress);
+  return EnterPendingFile(table, &file);
 }
 
 }  // namespace quib

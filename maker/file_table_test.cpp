@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "maker/install_limit.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
@@ -95,6 +96,43 @@ TEST_F(FileTableTest, RefusedFilesLeaveTheTableAsItWas) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(table_.count, before.count + 1);
   EXPECT_EQ(table_.total_uncompressed, before.total_uncompressed + 1);
+}
+
+TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
+  WriteFile("f", std::string(100, 'f'));
+  struct Case {
+    const char* what;
+    FilesAhead ahead;
+    int result;
+  } cases[] = {
+      {"nothing ahead", {0, 0, 0, 0}, kFileRead},
+      {"bounds that fit", {2, 2000, 2050, 1000}, kFileRead},
+      {"bounds that may not fit wait for the files ahead",
+       {1, 1000, (int64_t)kMaxInstallMemory - 999, 1000},
+       kAheadMustEnter},
+      {"a largest file ahead counts",
+       {1, kMaxInstallMemory, 12, kMaxInstallMemory},
+       kAheadMustEnter},
+      {"sizes past the 32-bit total", {1, INT32_MAX - 99, 12, 10}, kTooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PendingFile file;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadPendingFile(&table_, &c.ahead, "f", "", &file), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // The table has room for the files ahead and this one.
+    EXPECT_GE(table_.capacity, c.ahead.count + 1);
+    if (c.result == kFileRead) {
+      EXPECT_EQ(file.size, 100);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(file.input), 100), std::string(100, 'f'));
+    } else {
+      EXPECT_EQ(file.input, nullptr);
+      EXPECT_EQ(file.output, nullptr);
+    }
+    DiscardPendingFile(&file);
+  }
+  EXPECT_EQ(table_.count, 0);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@ namespace quib {
 int CheckInstallLimit(const FileTable* table, const char* path, int64_t compressed,
                       int64_t uncompressed);
 
+// The test of CheckInstallLimit alone, printing nothing: whether `compressed`
+// more bytes of compressed data, and a largest file of `uncompressed` bytes
+// unless the table holds a larger one, still fit.
+bool FitsInstallLimit(const FileTable* table, int64_t compressed, int64_t uncompressed);
+
+// Prints CheckInstallLimit's refusal of the file at `path`.
+void PrintInstallLimitRefusal(const char* path);
+
 }  // namespace quib
 
 #endif  // QUIB_MAKER_INSTALL_LIMIT_H_

@@ -42,7 +42,7 @@ TEST_F(WritePackageTest, WorkedExampleByteForByte) {
   SetField(settings_.text, sizeof(settings_.text), "Hi");
   SetField(settings_.default_dir, sizeof(settings_.default_dir), "C:\\Demo");
   testing::internal::CaptureStdout();
-  AppendCommand(&settings_, "setup.exe");
+  AppendCommand(&settings_, "setup.exe", nullptr);
   testing::internal::GetCapturedStdout();
   const std::string content = "Hello, QUIB!\n";
   quib_test::WriteFile("a.txt", content);

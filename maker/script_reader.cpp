@@ -1,5 +1,7 @@
 #include "maker/script_reader.h"
 
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "format/text_field.h"
@@ -37,34 +39,45 @@ void SetOutputPath(char* out_path, const char* argument) {
   }
 }
 
-void AppendCommand(MakerSettings* settings, const char* command) {
+void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* queue) {
   const size_t used = strlen(settings->commands);
   const size_t length = strlen(command);
   if (used + 1 + length > kCommandListSize - 1) {
-    printf("Warning: post-install execute command could not be added.\n");
+    QueuePrintf(queue, "Warning: post-install execute command could not be added.\n");
     return;
   }
   if (strchr(command, kCommandSeparator) != nullptr) {
-    printf("Warning: post-install execute command can not have '|' in it.\n");
+    QueuePrintf(queue, "Warning: post-install execute command can not have '|' in it.\n");
     return;
   }
   settings->commands[used] = kCommandSeparator;
   memcpy(settings->commands + used + 1, command, length + 1);
-  printf("Post-install execute: \"%s\"\n", command);
+  QueuePrintf(queue, "Post-install execute: \"%s\"\n", command);
+}
+
+// Ends the reading with an error of the reader's own: the files in flight
+// enter first, and the error is printed only when none of them failed.
+__attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, const char* format,
+                                                      ...) {
+  if (SettleCompressQueue(queue) == 0) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+  }
+  return 1;
 }
 
 // Carries out the AddFile statement on `line_number`: every file that
-// `pattern` finds is added with the current output path.
-static int AddMatchingFiles(FileTable* table, const char* pattern, const char* out_path,
+// `pattern` finds is queued with the current output path.
+static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
                             int line_number) {
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
   FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
-  if (search == nullptr) {
-    printf("AddFile failed on line %d (file not found)\n", line_number);
-    return 1;
-  }
+  if (search == nullptr)
+    return Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
   size_t dir_length = 0, mask_start = 0;
   for (size_t i = 0; pattern[i] != 0; ++i) {
     if (pattern[i] == '\\') dir_length = i + 1;
@@ -78,37 +91,35 @@ static int AddMatchingFiles(FileTable* table, const char* pattern, const char* o
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
     if (found.is_special) {
-      printf("AddFile failed on line %d (not a regular file)\n", line_number);
-      result = 1;
+      result = Fail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
       break;
     }
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-      printf("AddFile failed on line %d\n", line_number);
-      result = 1;
+      result = Fail(queue, "AddFile failed on line %d\n", line_number);
       break;
     }
     memcpy(path, pattern, dir_length);
     SetField(path + dir_length, sizeof(path) - dir_length, found.name);
-    if (AddFile(table, path, out_path) != 0) {
-      printf("AddFile failed on line %d\n", line_number);
+    if (QueueFile(queue, path, out_path, line_number) != 0) {
       result = 1;
       break;
     }
-    const FileEntry& entry = table->entries[table->count - 1];
-    printf("Added file %d: \"%s\" (%d/%d bytes)\n", table->count, entry.file_name,
-           entry.compressed_size, entry.uncompressed_size);
   } while (FindNext(search, &found));
   FindDone(search);
   return result;
 }
 
-int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
+// Carries out the statements of `script` with the added files going
+// through `queue`.
+static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue) {
   printf("Processing QUIBscript\n---------------------\n");
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
   int line_number = 0;
   while (ReadScriptLine(line, sizeof(line), script) != nullptr) {
+    // A file before this line failed: its messages end the reading.
+    if (queue->failed) return 1;
     size_t n = strlen(line);
     if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
     ++line_number;
@@ -118,10 +129,8 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
     if (*keyword == 0 || *keyword == '#' || *keyword == ';') continue;
     char* argument = strchr(keyword, ' ');
     if (argument == nullptr) {
-      if (strcmp(keyword, "Silent") != 0) {
-        printf("Invalid token on line %d\n", line_number);
-        return 1;
-      }
+      if (strcmp(keyword, "Silent") != 0)
+        return Fail(queue, "Invalid token on line %d\n", line_number);
       argument = keyword + strlen(keyword);
     } else {
       *argument++ = 0;
@@ -130,36 +139,50 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
 
     if (SameKeyword(keyword, "Name")) {
       SetField(settings->name, sizeof(settings->name), argument);
-      printf("Name set to: \"%s\"\n", settings->name);
+      QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
     } else if (SameKeyword(keyword, "Text")) {
       SetField(settings->text, sizeof(settings->text), argument);
-      printf("Text set to: \"%s\"\n", settings->text);
+      QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameKeyword(keyword, "OutFile")) {
       SetField(settings->out_file, sizeof(settings->out_file), argument);
-      printf("Output file set to: \"%s\"\n", settings->out_file);
+      QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameKeyword(keyword, "ExecFile")) {
-      AppendCommand(settings, argument);
+      AppendCommand(settings, argument, queue);
     } else if (SameKeyword(keyword, "DefaultDir")) {
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
-      printf("Default install directory set to: \"%s\"\n", settings->default_dir);
+      QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameKeyword(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
-      printf("Output path set to: \"%s\"\n", out_path);
+      QueuePrintf(queue, "Output path set to: \"%s\"\n", out_path);
     } else if (SameKeyword(keyword, "Silent")) {
       settings->silent = 1;
-      printf("Silent flag set.\n");
+      QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameKeyword(keyword, "AddFile")) {
-      if (AddMatchingFiles(table, argument, out_path, line_number) != 0) return 1;
+      if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
-      printf("Invalid token on line %d\n", line_number);
-      return 1;
+      return Fail(queue, "Invalid token on line %d\n", line_number);
     }
   }
   if (ferror(script)) {
-    printf("Could not read the QUIBscript after line %d\n", line_number);
-    return 1;
+    return Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
   }
-  return 0;
+  return SettleCompressQueue(queue);
+}
+
+int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
+  CompressOptions options;
+  DefaultCompressOptions(&options);
+  return ReadScriptWith(script, settings, table, &options);
+}
+
+int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
+                   const CompressOptions* options) {
+  // Large, and one reading at a time.
+  static CompressQueue queue;
+  StartCompressQueue(&queue, table, options);
+  const int result = ReadStatements(script, settings, &queue);
+  StopCompressQueue(&queue);
+  return result;
 }
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include "maker/compress_queue.h"
 #include "maker/file_table.h"
 #include "maker/maker_settings.h"
 
@@ -15,9 +16,17 @@ namespace quib {
 const int kScriptLineMax = 4094;
 
 // Carries out every statement of `script` (a stream from OpenScript) into
-// `settings` and `table`. Returns 0 at the end of the script, or 1 after the
-// first failed statement has printed its message.
+// `settings` and `table`, compressing the added files on every usable core.
+// Returns 0 at the end of the script, or 1 after the first failed statement
+// has printed its message.
 int ReadScript(FILE* script, MakerSettings* settings, FileTable* table);
+
+// ReadScript with the files compressed as `options` say. The messages, the
+// table and the result are the same for any options, except that after a
+// failure the settings may hold the statements that were read while files
+// before the failure were still being compressed.
+int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
+                   const CompressOptions* options);
 
 // Sets `out_path` (capacity 260) as the SetOutPath statement does for
 // `argument`: empty after "-", else the argument less its leading
@@ -26,8 +35,9 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table);
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints
-// one of its two warnings and leaves the list as it is.
-void AppendCommand(MakerSettings* settings, const char* command);
+// one of its two warnings and leaves the list as it is. Prints through
+// `queue`, or at once when it is null.
+void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* queue);
 
 }  // namespace quib
 

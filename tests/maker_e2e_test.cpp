@@ -234,6 +234,32 @@ TEST_F(BothMakersTest, ManyFilesZeroByteFilesAndTheCommandLimit) {
             std::string::npos);
 }
 
+TEST_F(BothMakersTest, FilesCompressedOnEveryCoreGiveWhatOneCoreGives) {
+  // Enough files of enough bytes that every worker has several, with
+  // statements between the AddFile lines.
+  for (int i = 0; i < 150; ++i) {
+    File("a/f" + std::to_string(1000 + i),
+         quib_test::NoiseBytes((size_t)(i * 7919) % 30000, (uint32_t)i) +
+             std::string((size_t)(i * 331) % 40000, (char)('a' + i % 26)));
+  }
+  File("many.qsc",
+       "Name many\nAddFile a\\f10*\nSetOutPath two\nText between\nAddFile a\\f11*\n"
+       "ExecFile x|y\nAddFile a\\*\nBogus\n");
+  File("good.qsc", "AddFile a\\*\nSetOutPath b\nAddFile a\\f10*\nExecFile done\n");
+  for (const char* script : {"many.qsc", "good.qsc"}) {
+    SCOPED_TRACE(script);
+    const RunResult all = Run({script});
+    const std::string package = Linux("quib.exe");
+    fs::remove(linux_dir_ + "/quib.exe");
+    const RunResult one = RunIn(linux_dir_, {"/usr/bin/taskset", "-c", "0", kLinuxMaker, script});
+    EXPECT_EQ(one.exit_code, all.exit_code);
+    EXPECT_EQ(one.out, all.out);
+    EXPECT_EQ(one.err, all.err);
+    EXPECT_TRUE(Linux("quib.exe") == package);
+  }
+  EXPECT_EQ(Records(Linux("quib.exe")).size(), 150u + 100u);
+}
+
 TEST_F(BothMakersTest, StoredNamesOf259AreKeptAnd260Refused) {
   File("name.txt", "n");
   File("ok.qsc", "SetOutPath " + std::string(250, 'p') + "\nAddFile name.txt\n");   // 251 + 8

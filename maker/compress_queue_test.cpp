@@ -1,0 +1,206 @@
+// The compress queue must not show: with any number of workers and files in
+// flight, a script gives the messages, the table and the result of a
+// reading that compresses each file as soon as it is read.
+#include "maker/compress_queue.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "maker/platform.h"
+#include "maker/script_reader.h"
+#include "tests/maker_fixture.h"
+#include "tests/test_util.h"
+
+namespace quib {
+namespace {
+
+namespace fs = std::filesystem;
+using quib_test::WriteFile;
+
+std::atomic<int> g_running{0};
+std::atomic<int> g_most_running{0};
+
+// zlib's compress, slowed down the more the earlier a file's first byte
+// sorts, so that workers finish files out of their order, and failing with
+// Z_MEM_ERROR for files that begin with "FAIL". Counts the calls that run
+// at once.
+int SlowCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+  const int running = ++g_running;
+  for (int most = g_most_running;
+       running > most && !g_most_running.compare_exchange_weak(most, running);) {
+  }
+  if (source_length > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds((255 - source[0]) * 20));
+  }
+  const int result = source_length >= 4 && memcmp(source, "FAIL", 4) == 0
+                         ? Z_MEM_ERROR
+                         : compress(dest, dest_length, source, source_length);
+  --g_running;
+  return result;
+}
+
+struct Reading {
+  int result = -1;
+  std::string out, err;
+  std::vector<std::string> entries;  // name, sizes and stream of each entry
+  std::string commands;
+};
+
+class CompressQueueTest : public quib_test::InTempDirTest {
+ protected:
+  // Reads `script` with `options` into fresh settings and table.
+  static Reading Read(const std::string& script, const CompressOptions& options) {
+    WriteFile("test.qsc", script);
+    FILE* f = OpenScript("test.qsc");
+    EXPECT_NE(f, nullptr);
+    Reading r;
+    if (f == nullptr) return r;
+    MakerSettings settings;
+    InitMakerSettings(&settings);
+    FileTable table;
+    memset(&table, 0, sizeof(table));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.result = ReadScriptWith(f, &settings, &table, &options);
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    fclose(f);
+    for (int32_t i = 0; i < table.count; ++i) {
+      const FileEntry& e = table.entries[i];
+      r.entries.push_back(std::string(e.out_path) + "|" + e.file_name + "|" +
+                          std::to_string(e.uncompressed_size) + "|" +
+                          std::string(reinterpret_cast<char*>(e.data), e.compressed_size));
+      free(e.data);
+    }
+    free(table.entries);
+    r.commands = settings.commands;
+    return r;
+  }
+
+  // The reading without workers: each file compressed as soon as it is
+  // read, as the one-core machine does it.
+  static Reading ReadInOrder(const std::string& script) {
+    const CompressOptions one_at_a_time = {0, 1, SlowCompress};
+    return Read(script, one_at_a_time);
+  }
+
+  // Files whose first bytes make SlowCompress finish later ones first.
+  static void WriteFiles(const std::string& dir, int count, const char* first_bytes = nullptr) {
+    fs::create_directories(dir);
+    for (int i = 0; i < count; ++i) {
+      std::string bytes = quib_test::NoiseBytes((size_t)(i * 397) % 5000, (uint32_t)i + 1) +
+                          std::string((size_t)i * 13, 'a' + (char)(i % 26));
+      if (!bytes.empty()) bytes[0] = (char)(i * 37);
+      if (first_bytes != nullptr && i == count / 2) bytes = first_bytes + bytes;
+      WriteFile(dir + "/f" + std::to_string(100 + i), bytes);
+    }
+  }
+};
+
+const CompressOptions kQueues[] = {
+    {1, 1, SlowCompress},  {1, 4, SlowCompress},
+    {3, 2, SlowCompress},  {4, 8, SlowCompress},
+    {8, 16, SlowCompress}, {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress},
+};
+
+TEST_F(CompressQueueTest, AnyQueueGivesTheMessagesAndTableOfTheReadingInOrder) {
+  WriteFiles("a", 45);
+  WriteFiles("b", 7);
+  WriteFile("empty", "");
+  const std::string script =
+      "Name many files\n"
+      "AddFile a\\*\n"
+      "SetOutPath Second\n"
+      "ExecFile first\n"
+      "AddFile b\\*\n"
+      "AddFile empty\n"
+      "Text between two lines of files\n"
+      "ExecFile bad|command\n"
+      "AddFile b\\f10?\n"
+      "Silent\n";
+  const Reading in_order = ReadInOrder(script);
+  ASSERT_EQ(in_order.result, 0) << in_order.out;
+  ASSERT_EQ(in_order.entries.size(), 45u + 7u + 1u + 7u);
+  for (const CompressOptions& options : kQueues) {
+    SCOPED_TRACE(testing::Message()
+                 << options.workers << " workers, " << options.in_flight << " in flight");
+    g_most_running = 0;
+    const Reading r = Read(script, options);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.out, in_order.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.entries == in_order.entries);
+    EXPECT_EQ(r.commands, in_order.commands);
+    // The workers compress side by side, never more of them than asked for.
+    EXPECT_LE(g_most_running, options.workers);
+    if (options.workers > 1) {
+      EXPECT_GT(g_most_running, 1);
+    }
+  }
+}
+
+TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
+  WriteFiles("a", 30, "FAIL");  // a file in the middle fails to compress
+  WriteFiles("b", 30);
+  fs::create_directories("c");
+  WriteFile("c/locked.txt", "locked");
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* tail;  // the end of the reading's messages
+  } cases[] = {
+      {"a compression fails", "Name x\nAddFile a\\*\nName y\nAddFile b\\*\n",
+       "AddFile: could not allocate memory\nAddFile failed on line 2\n"},
+      {"a file cannot be opened", "AddFile b\\*\nName y\nAddFile c\\locked.txt\nName z\n",
+       "Name set to: \"y\"\nAddFile failed on line 3\n"},
+      {"a file is not found", "AddFile b\\*\nText t\nAddFile c\\none\n",
+       "Text set to: \"t\"\nAddFile failed on line 3 (file not found)\n"},
+      {"a token is invalid", "AddFile b\\*\n\nBogus\nName never\n", "Invalid token on line 3\n"},
+      {"a stored name is too long",
+       "AddFile b\\*\nSetOutPath " + std::string(255, 'p') + "\nAddFile b\\f101\n",
+       "AddFile failed on line 3\n"},
+      {"a compression fails before other errors", "AddFile a\\*\nAddFile b\\*\nBogus\n",
+       "AddFile failed on line 1\n"},
+  };
+  const intptr_t token = quib_test::MakeUnopenable("c/locked.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading in_order = ReadInOrder(c.script);
+    ASSERT_EQ(in_order.result, 1);
+    ASSERT_GE(in_order.out.size(), strlen(c.tail));
+    EXPECT_EQ(in_order.out.substr(in_order.out.size() - strlen(c.tail)), c.tail);
+    for (const CompressOptions& options : kQueues) {
+      SCOPED_TRACE(testing::Message()
+                   << options.workers << " workers, " << options.in_flight << " in flight");
+      const Reading r = Read(c.script, options);
+      EXPECT_EQ(r.result, 1);
+      EXPECT_EQ(r.out, in_order.out);
+      EXPECT_EQ(r.err, in_order.err);
+      EXPECT_TRUE(r.entries == in_order.entries);
+    }
+  }
+  quib_test::Release(token, "c/locked.txt");
+}
+
+TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
+  CompressOptions options;
+  DefaultCompressOptions(&options);
+  const int cores = CountUsableCores();
+  ASSERT_GE(cores, 1);
+  const int expected = cores == 1 ? 0 : std::min(cores, kMaxCompressWorkers);
+  EXPECT_EQ(options.workers, expected);
+  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : 2 * expected);
+  EXPECT_TRUE(options.compress == compress);
+}
+
+}  // namespace
+}  // namespace quib
