@@ -55,7 +55,7 @@ static bool FindNameIgnoringCase(const char* dir, const char* name, char* found,
     if (!SameIgnoringCase(e->d_name, name)) continue;
     if (strlen(e->d_name) >= cap) continue;
     if (!any || CompareFoundNames(e->d_name, found) < 0) {
-      strcpy(found, e->d_name);
+      SetField(found, cap, e->d_name);
       any = true;
     }
   }
@@ -252,7 +252,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   if (!PrepareSearchExpression(mask, expression, sizeof(expression))) return nullptr;
   char dir[kMappedPathSize];
   if (dir_part[0] == 0) {
-    strcpy(dir, ".");
+    SetField(dir, sizeof(dir), ".");
   } else if (!MapComponents(dir_part, dir, sizeof(dir))) {
     return nullptr;
   }
