@@ -4,10 +4,12 @@
 
 namespace quib {
 
+// `c` with an ASCII lower-case letter made upper case.
 static char FoldCase(char c) {
   return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
 }
 
+// Whether `c` separates the components of a path: either slash.
 static bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
@@ -19,6 +21,13 @@ int CompareFoundNames(const char* a, const char* b) {
     if (x == 0) break;
   }
   return strcmp(a, b);
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    if (FoldCase(*a) != FoldCase(*b)) return false;
+  }
+  return *a == *b;
 }
 
 // Length of the last component `name` (n characters) once Windows has

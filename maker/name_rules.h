@@ -14,6 +14,10 @@ namespace quib {
 // differing only in case keep one order too. Returns <0, 0 or >0.
 int CompareFoundNames(const char* a, const char* b);
 
+// Whether `a` and `b` are one name apart from the case of ASCII letters,
+// which is how the makers match a name to the entries of a directory.
+bool SameNameIgnoringCase(const char* a, const char* b);
+
 // Result codes of NormalizeWindowsPath.
 const int kPathOk = 0;
 const int kPathTooLong = 1;       // the result would not fit `cap`

@@ -163,5 +163,24 @@ TEST(NameRulesTest, FoundNamesSortWithLettersFoldedThenByBytes) {
   EXPECT_EQ(joined, "a|a.TXT|AB|Ab|aB|ab|b|B c.txt|Z|[|_x|`|");
 }
 
+TEST(NameRulesTest, NamesAreTheSameApartFromTheCaseOfAsciiLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"Read Me.TXT", "read me.txt", true},
+      {"", "", true},
+      {"a", "ab", false},  // a prefix is not the name
+      {"ab", "a", false},
+      {"[", "{", false},  // only letters fold: 0x5B and 0x7B differ by 0x20 too
+      {"@", "`", false},
+      {"\xc4", "\xe4", false},  // no letter of the code page folds
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace quib

@@ -24,17 +24,7 @@
 
 namespace quib {
 
-static char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
-
-static bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (FoldCase(*a) != FoldCase(*b)) return false;
-  }
-  return *a == *b;
-}
-
+// Whether `path` names a directory, following links.
 static bool IsDirectory(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -52,7 +42,7 @@ static bool FindNameIgnoringCase(const char* dir, const char* name, char* found,
   if (d == nullptr) return false;
   bool any = false;
   while (struct dirent* e = readdir(d)) {
-    if (!SameIgnoringCase(e->d_name, name)) continue;
+    if (!SameNameIgnoringCase(e->d_name, name)) continue;
     if (strlen(e->d_name) >= cap) continue;
     if (!any || CompareFoundNames(e->d_name, found) < 0) {
       SetField(found, cap, e->d_name);
