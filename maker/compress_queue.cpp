@@ -14,6 +14,7 @@ void DefaultCompressOptions(CompressOptions* options) {
   options->compress = compress;
 }
 
+// The slot that holds the file read as number `number`.
 static QueuedFile* Slot(CompressQueue* queue, int64_t number) {
   return &queue->slots[number % queue->options.in_flight];
 }

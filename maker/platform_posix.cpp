@@ -296,6 +296,7 @@ struct Thread {
   void* arg;
 };
 
+// A thread's start: runs its function with its argument.
 static void* RunThread(void* thread) {
   Thread* t = static_cast<Thread*>(thread);
   t->run(t->arg);

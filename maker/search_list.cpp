@@ -22,6 +22,7 @@ bool AppendFound(FindHandle* search, const FindData& item) {
   return true;
 }
 
+// qsort's comparison of two found entries: the order of CompareFoundNames.
 static int CompareFound(const void* a, const void* b) {
   return CompareFoundNames(static_cast<const FindData*>(a)->name,
                            static_cast<const FindData*>(b)->name);
