@@ -216,62 +216,49 @@ TEST_F(PackageLoaderTest, HeaderTextsWithoutTheirZeroByteAreDamaged) {
   }
 }
 
-class LongNameTest : public PackageLoaderTest {
- protected:
-  // A package whose one stored name has 259 characters: name length 260.
-  std::string LongestName() {
+// The two variable-length texts at their limits, each alone in its package,
+// so that its length field is where the first file record would start: a
+// stored name of 259 characters (length 260) and a command list of 2,079
+// (length 2,080).
+TEST_F(PackageLoaderTest, TextsAtTheirLimitNeedTheirZeroByteAndOneByteMoreIsDamaged) {
+  struct Case {
+    const char* what;
     PackageSpec spec;
-    spec.files = {{std::string(250, 'd') + "\\" + "file.txt", "longest"}};
-    const std::string f = MakePackage(spec, dir_);
-    EXPECT_EQ(U32At(f, quib_test::FirstRecordOffset(f)), 260u);
-    return f;
+    std::string text;
+    uint32_t limit;  // the length field's largest value
+    int damaged;     // LoadPackage's result for a text past its limit
+    const char* (*loaded)();
+  };
+  const std::string name = std::string(250, 'd') + "\\file.txt";
+  const std::string list = "|" + std::string(2078, 'c');
+  PackageSpec name_spec, list_spec;
+  name_spec.files = {{name, "longest"}};
+  list_spec.commands = list;
+  const Case cases[] = {
+      {"stored name", name_spec, name, kMaxNameLength, kLoadBadRecord,
+       []() -> const char* { return g_package.entries[0].name; }},
+      {"command list", list_spec, list, kMaxCommandListLength, kLoadBadCommands,
+       []() -> const char* { return g_package.commands; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string f = MakePackage(c.spec, dir_);
+    const size_t length_field = quib_test::FirstRecordOffset(f);
+    ASSERT_EQ(U32At(f, length_field), c.limit);
+    ASSERT_EQ(Load(f), kLoadOk);
+    EXPECT_EQ(std::string(c.loaded()), c.text);
+
+    // The terminating zero byte of a full-width text turned into a character.
+    std::string unterminated = f;
+    unterminated[length_field + 4 + c.limit - 1] = 'x';
+    EXPECT_EQ(Load(unterminated), c.damaged);
+
+    // The text keeps its zero byte; one more byte follows it.
+    std::string longer = f;
+    quib_test::PutU32(&longer, length_field, c.limit + 1);
+    longer.insert(length_field + 4 + c.limit, 1, '\0');
+    EXPECT_EQ(Load(longer), c.damaged);
   }
-};
-
-TEST_F(LongNameTest, NameLengthOf260IsAcceptedAndNeedsItsZeroByte) {
-  std::string f = LongestName();
-  ASSERT_EQ(Load(f), kLoadOk);
-  EXPECT_EQ(std::string(g_package.entries[0].name), std::string(250, 'd') + "\\file.txt");
-  // The terminating zero byte of a full-width name turned into a character.
-  f[quib_test::FirstRecordOffset(f) + 4 + 259] = 'x';
-  EXPECT_EQ(Load(f), kLoadBadRecord);
-}
-
-TEST_F(LongNameTest, NameLengthOf261IsDamaged) {
-  std::string f = LongestName();
-  const size_t record = quib_test::FirstRecordOffset(f);
-  // The name keeps its zero byte; one more byte follows it.
-  quib_test::PutU32(&f, record, 261);
-  f.insert(record + 4 + 260, 1, '\0');
-  EXPECT_EQ(Load(f), kLoadBadRecord);
-}
-
-class LongListTest : public PackageLoaderTest {
- protected:
-  // A package whose command list has 2,079 characters: length 2,080.
-  std::string LongestList() {
-    PackageSpec spec;
-    spec.commands = "|" + std::string(2078, 'c');
-    const std::string f = MakePackage(spec, dir_);
-    EXPECT_EQ(U32At(f, quib_test::FirstRecordOffset(f)), 2080u);
-    return f;
-  }
-};
-
-TEST_F(LongListTest, ListLengthOf2080IsAcceptedAndNeedsItsZeroByte) {
-  std::string f = LongestList();
-  ASSERT_EQ(Load(f), kLoadOk);
-  EXPECT_EQ(std::string(g_package.commands), "|" + std::string(2078, 'c'));
-  f[f.size() - 1] = 'c';
-  EXPECT_EQ(Load(f), kLoadBadCommands);
-}
-
-TEST_F(LongListTest, ListLengthOf2081IsDamaged) {
-  std::string f = LongestList();
-  // The list keeps its zero byte; one more byte follows it.
-  quib_test::PutU32(&f, quib_test::FirstRecordOffset(f), 2081);
-  f.push_back('\0');
-  EXPECT_EQ(Load(f), kLoadBadCommands);
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
-// Both makers writing their QUIBfile onto a file system that is full: the
-// build fails with exit code 1 and never reports success.
+// Both makers writing their QUIBfile where the data cannot go: onto a file
+// system that is full, and onto /dev/full, which takes the open and refuses
+// the data. The build fails with exit code 1 and never reports success.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "tests/both_makers.h"
 #include "tests/test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quib_test::kLinuxMaker;
+using quib_test::kWindowsMaker;
+using quib_test::kWine;
+using quib_test::RunResult;
 
-// Where the fixture mounted the small file system, and the programs.
+// Where the fixture mounted the small file system; the Wine prefix sees it
+// as drive Q:.
 const std::string kMount = QUIB_FULL_DISK;
-const std::string kLinuxMaker = QUIB_MAKER;
-const std::string kWindowsMaker = QUIB_MAKER_EXE;
-const std::string kWine = QUIB_WINE;
 
 bool Mounted() {
   FILE* f = fopen("/proc/self/mounts", "r");
@@ -31,40 +36,54 @@ bool Mounted() {
   return found;
 }
 
-// Runs `command` in `dir`; returns its exit code and its standard output.
-int RunIn(const std::string& dir, const std::string& command, std::string* out) {
-  FILE* p = popen(("cd '" + dir + "' && " + command + " 2>&1").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out->append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+struct Target {
+  const char* name;
+  bool on_mount;         // needs the fixture's file system
+  const char* out_file;  // the script's OutFile, in the maker's own terms
+  bool windows;          // the Windows maker, under Wine
+};
+
+// Names the case in the test's listing.
+void PrintTo(const Target& t, std::ostream* os) {
+  *os << t.name;
 }
 
-TEST(FullDiskTest, NeitherMakerReportsSuccessOnAFullFileSystem) {
-  if (!Mounted()) GTEST_SKIP() << "no tmpfs at " << kMount << " (the fixture needs root)";
-  const std::string dir = quib_test::MakeTempDir();
+class FullDiskTest : public ::testing::TestWithParam<Target> {};
+
+TEST_P(FullDiskTest, TheMakerFailsAndNeverReportsSuccess) {
+  const Target& t = GetParam();
+  if (t.on_mount && !Mounted()) {
+    GTEST_SKIP() << "no tmpfs at " << kMount << " (the fixture needs root)";
+  }
+  const std::string dir = quib_test::MakeTempDir() + "/run";
+  fs::create_directory(dir);
   // Incompressible, so that the QUIBfile is four times the file system.
   quib_test::WriteFile(dir + "/big.bin", quib_test::NoiseBytes(1 << 20, 9));
-  quib_test::WriteFile(dir + "/linux.qsc", "OutFile " + kMount + "/linux.exe\nAddFile big.bin\n");
-  quib_test::WriteFile(dir + "/windows.qsc", "OutFile Q:\\windows.exe\nAddFile big.bin\n");
-  struct Case {
-    const char* what;
-    std::string command;
-  } cases[] = {
-      {"Linux maker", "'" + kLinuxMaker + "' linux.qsc"},
-      {"Windows maker", "'" + kWine + "' '" + kWindowsMaker + "' windows.qsc"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string out;
-    EXPECT_EQ(RunIn(dir, c.command, &out), 1) << out;
-    EXPECT_NE(out.find("Aborting QUIB creation process"), std::string::npos) << out;
-    EXPECT_EQ(out.find("makeQUIB succeeded"), std::string::npos) << out;
-    EXPECT_EQ(out.find("QUIBfile is"), std::string::npos) << out;
+  const std::string out_file =
+      t.on_mount && !t.windows ? kMount + "/linux.exe" : std::string(t.out_file);
+  quib_test::WriteFile(dir + "/s.qsc", "OutFile " + out_file + "\nAddFile big.bin\n");
+  const std::vector<std::string> argv =
+      t.windows ? std::vector<std::string>{kWine, kWindowsMaker, "s.qsc"}
+                : std::vector<std::string>{kLinuxMaker, "s.qsc"};
+  const RunResult r = quib_test::RunIn(dir, argv);
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  // The statistics are the last thing before the abort.
+  EXPECT_NE(r.out.find("Uncompressed size: 1048576 bytes\nAborting QUIB creation process\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("QUIBfile is"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("makeQUIB succeeded"), std::string::npos) << r.out;
+  if (t.on_mount) {
     for (const auto& e : fs::directory_iterator(kMount)) fs::remove(e.path());
   }
-  fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FullDiskTest,
+    ::testing::Values(Target{"LinuxMakerOnAFullFileSystem", true, nullptr, false},
+                      Target{"WindowsMakerOnAFullFileSystem", true, "Q:\\windows.exe", true},
+                      Target{"LinuxMakerOnDevFull", false, "/dev/full", false},
+                      Target{"WindowsMakerOnDevFull", false, "Z:\\dev\\full", true}),
+    [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,31 +30,15 @@ using quib_test::Press;
 using quib_test::ReadFile;
 using quib_test::ReadRecord;
 using quib_test::Record;
+using quib_test::SelectInBrowser;
+using quib_test::ShowsIcon;
+using quib_test::WaitForBrowser;
 
 const char kRefusal[] = "Install path must begin with a drive letter, such as X:";
 const int kInputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Sets *found when `child` is a visible icon control that holds an icon.
-BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
-  char cls[16] = {0};
-  GetClassNameA(child, cls, sizeof(cls));
-  const LONG style = GetWindowLongA(child, GWL_STYLE);
-  if (lstrcmpiA(cls, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
-      SendMessageA(child, STM_GETICON, 0, 0) != 0) {
-    *reinterpret_cast<bool*>(found) = true;
-  }
-  return TRUE;
-}
-
-// Whether the message box `box` shows an icon.
-bool ShowsIcon(HWND box) {
-  bool shown = false;
-  EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
-  return shown;
 }
 
 class DialogTest : public quib_test::InstallTest {
@@ -175,6 +159,30 @@ TEST_F(DialogTest, ShowsNameTextAndTheProposedDirectory) {
   ExpectEditing(dialog, "at start");
   Press(dialog, IDCANCEL);
   ExpectAborted("Shown Package", "Cancel");
+}
+
+TEST_F(DialogTest, ThePackageIconIsTheQuibfilesIconAndTheDialogs) {
+  PackageSpec spec;
+  spec.name = "Icon Package";
+  spec.default_dir = inst_;
+  Run(spec);
+  const std::string setup = dir_ + "\\setup" + std::to_string(serial_) + ".exe";
+  // The shell shows a file's first icon group: the only one, 103.
+  const HMODULE file = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(file, nullptr);
+  EXPECT_NE(FindResourceA(file, MAKEINTRESOURCEA(IDI_PACKAGE), RT_GROUP_ICON), nullptr);
+  FreeLibrary(file);
+  HICON shown = nullptr;
+  ASSERT_EQ(ExtractIconExA(setup.c_str(), 0, &shown, nullptr, 1), 1u);
+  EXPECT_NE(shown, nullptr);
+  DestroyIcon(shown);
+
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  // Beside the package's Text.
+  EXPECT_TRUE(ShowsIcon(dialog));
+  Press(dialog, IDCANCEL);
+  ExpectAborted("Icon Package", "Cancel");
 }
 
 TEST_F(DialogTest, NextNormalisesTheFieldIntoTheInstallDirectory) {
@@ -377,18 +385,6 @@ TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
   }
 }
 
-// The folder browser of the installer, the dialog-class window with a
-// folder tree, once it has its title `title`, which is set as the browser
-// starts.
-HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title) {
-  return installer.WaitForWindow(
-      [&title](HWND w) {
-        return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr &&
-               quib_test::WindowTitle(w) == title;
-      },
-      "folder browser titled \"" + title + "\"");
-}
-
 TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
   struct Case {
     std::string default_dir;
@@ -417,6 +413,33 @@ TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
     Press(dialog, IDCANCEL);
     ExpectAborted("Browsing Package", c.title);
   }
+}
+
+TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
+  const std::string parent = dir_ + "\\browse";
+  ASSERT_TRUE(CreateDirectoryA(parent.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((parent + "\\A").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((parent + "\\B").c_str(), nullptr));
+  PackageSpec spec;
+  spec.name = "Choosing Package";
+  spec.default_dir = inst_;
+  spec.files = {{"a.txt", "chosen"}};
+  Run(spec);
+  const HWND dialog = installer_.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  quib_test::SetItemText(dialog, IDC_DIRECTORY, parent + "\\A");
+  Press(dialog, IDC_BROWSE);
+  const HWND browser = WaitForBrowser(installer_, "Select install directory");
+  ASSERT_NE(browser, nullptr);
+  // The user picks B, another folder than the field's.
+  ASSERT_TRUE(SelectInBrowser(installer_, browser, parent + "\\B"));
+  Press(browser, IDOK);
+  EXPECT_TRUE(quib_test::WaitUntilGone(browser));
+  EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), parent + "\\B");
+  ExpectEditing(dialog, "after choosing a folder");
+  Press(dialog, IDOK);
+  EXPECT_EQ(installer_.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(parent + "\\B\\a.txt"), "chosen");
 }
 
 TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {

@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using quib::kPackageOffset;
 using quib_test::BothMakersTest;
-using quib_test::kLinuxMaker;
-using quib_test::kWindowsMaker;
 using quib_test::kWine;
 using quib_test::ReadFile;
 using quib_test::RunIn;
@@ -272,21 +270,6 @@ TEST_F(BothMakersTest, StoredNamesOf259AreKeptAnd260Refused) {
   EXPECT_NE(bad.out.find("AddFile failed on line 2\nAborting QUIB creation process\n"),
             std::string::npos);
   EXPECT_EQ(bad.err, "");
-}
-
-TEST_F(BothMakersTest, AWriteErrorOnTheQUIBfileIsAFailedBuild) {
-  // /dev/full takes the open and refuses the data, as a full disk does; each
-  // maker names it in its own platform's terms.
-  WriteFile(linux_dir_ + "/full.qsc", "OutFile /dev/full\n");
-  WriteFile(windows_dir_ + "/full.qsc", "OutFile Z:\\dev\\full\n");
-  for (const RunResult& r : {RunIn(linux_dir_, {kLinuxMaker, "full.qsc"}),
-                             RunIn(windows_dir_, {kWine, kWindowsMaker, "full.qsc"})}) {
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find("Uncompressed size: 0 bytes\nAborting QUIB creation process\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.find("makeQUIB succeeded"), std::string::npos);
-  }
 }
 
 // The largest package that the makers take is one the installer can hold:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <shlobj.h>
 
 #include "stub/resources/resource.h"
 
@@ -161,6 +164,51 @@ bool WaitUntilGone(HWND window, DWORD timeout_ms) {
     Sleep(10);
   }
   return true;
+}
+
+// Sets *found when `child` is a visible icon control that holds an icon.
+static BOOL CALLBACK FindShownIcon(HWND child, LPARAM found) {
+  char cls[16] = {0};
+  GetClassNameA(child, cls, sizeof(cls));
+  const LONG style = GetWindowLongA(child, GWL_STYLE);
+  if (lstrcmpiA(cls, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child) &&
+      SendMessageA(child, STM_GETICON, 0, 0) != 0) {
+    *reinterpret_cast<bool*>(found) = true;
+  }
+  return TRUE;
+}
+
+bool ShowsIcon(HWND window) {
+  bool shown = false;
+  EnumChildWindows(window, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title) {
+  return installer.WaitForWindow(
+      [&title](HWND w) {
+        return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr &&
+               WindowTitle(w) == title;
+      },
+      "folder browser titled \"" + title + "\"");
+}
+
+bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& folder) {
+  const HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, installer.pid());
+  if (process == nullptr) return false;
+  void* remote =
+      VirtualAllocEx(process, nullptr, folder.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  bool selected = false;
+  if (remote != nullptr &&
+      WriteProcessMemory(process, remote, folder.c_str(), folder.size() + 1, nullptr)) {
+    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
+    const HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+    selected = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != 0;
+  }
+  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return selected;
 }
 
 }  // namespace quib_test

@@ -85,6 +85,20 @@ bool ItemEnabled(HWND window, int id);
 // when it went.
 bool WaitUntilGone(HWND window, DWORD timeout_ms = 30000);
 
+// Whether `window` (a message box, the dialog) has a visible icon control
+// that holds an icon.
+bool ShowsIcon(HWND window);
+
+// The folder browser of `installer`, the dialog-class window with a folder
+// tree, once it has the title `title`, which is set as the browser starts;
+// null, with a test failure, when none came.
+HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title);
+
+// Selects `folder` in the folder browser `browser` of `installer` through
+// the browser's own message, with the text placed in that process. False
+// when the text could not be placed or the tree then holds no selection.
+bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& folder);
+
 }  // namespace quib_test
 
 #endif  // QUIB_TESTS_STUB_DIALOG_DRIVER_H_
