@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using quib::kPackageOffset;
 using quib_test::BothMakersTest;
+using quib_test::kLinuxMaker;
 using quib_test::kWine;
 using quib_test::ReadFile;
 using quib_test::RunIn;
