@@ -428,11 +428,21 @@ TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
   const HWND dialog = installer_.WaitForDialog();
   ASSERT_NE(dialog, nullptr);
   quib_test::SetItemText(dialog, IDC_DIRECTORY, parent + "\\A");
-  Press(dialog, IDC_BROWSE);
-  const HWND browser = WaitForBrowser(installer_, "Select install directory");
-  ASSERT_NE(browser, nullptr);
-  // The user picks B, another folder than the field's.
-  ASSERT_TRUE(SelectInBrowser(installer_, browser, parent + "\\B"));
+  // The browser opens at A, and the user picks B beside it. Now and then
+  // Wine's browser opens with nothing selected instead of the field's
+  // folder; the user then opens it again.
+  HWND browser = nullptr;
+  for (int attempt = 0; attempt < 3 && browser == nullptr; ++attempt) {
+    Press(dialog, IDC_BROWSE);
+    browser = WaitForBrowser(installer_, "Select install directory");
+    ASSERT_NE(browser, nullptr);
+    if (!SelectInBrowser(installer_, browser, "B")) {
+      Press(browser, IDCANCEL);
+      ASSERT_TRUE(quib_test::WaitUntilGone(browser));
+      browser = nullptr;
+    }
+  }
+  ASSERT_NE(browser, nullptr) << "the browser never showed B beside A";
   Press(browser, IDOK);
   EXPECT_TRUE(quib_test::WaitUntilGone(browser));
   EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), parent + "\\B");

@@ -193,18 +193,59 @@ HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title)
       "folder browser titled \"" + title + "\"");
 }
 
-bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& folder) {
-  const HANDLE process =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, installer.pid());
+// A tree item as a block of another process's memory holds it.
+struct RemoteItem {
+  TVITEMA item;
+  char text[MAX_PATH];
+};
+
+// The text of item `item` of the tree `tree` of `process`, read through
+// `remote`, a block of that process's memory; empty when it cannot be read.
+static std::string TreeItemText(HANDLE process, HWND tree, LPARAM item, RemoteItem* remote) {
+  RemoteItem local = {};
+  local.item.mask = TVIF_TEXT;
+  local.item.hItem = reinterpret_cast<HTREEITEM>(item);
+  local.item.pszText = remote->text;
+  local.item.cchTextMax = sizeof(local.text);
+  if (item == 0 || !WriteProcessMemory(process, remote, &local, sizeof(local), nullptr) ||
+      !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&remote->item)) ||
+      !ReadProcessMemory(process, remote->text, local.text, sizeof(local.text), nullptr)) {
+    return "";
+  }
+  local.text[sizeof(local.text) - 1] = 0;
+  return local.text;
+}
+
+// The item named `name` beside the selected one (itself included), or 0.
+static LPARAM SiblingNamed(HANDLE process, HWND tree, const std::string& name, RemoteItem* remote) {
+  const LPARAM caret = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  if (caret == 0) return 0;
+  const LPARAM parent = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, caret);
+  for (LPARAM it = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, parent); it != 0;
+       it = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, it)) {
+    if (TreeItemText(process, tree, it, remote) == name) return it;
+  }
+  return 0;
+}
+
+bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& name) {
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                     FALSE, installer.pid());
   if (process == nullptr) return false;
-  void* remote =
-      VirtualAllocEx(process, nullptr, folder.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RemoteItem* remote = static_cast<RemoteItem*>(VirtualAllocEx(
+      process, nullptr, sizeof(RemoteItem), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  const HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
   bool selected = false;
-  if (remote != nullptr &&
-      WriteProcessMemory(process, remote, folder.c_str(), folder.size() + 1, nullptr)) {
-    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote));
-    const HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
-    selected = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != 0;
+  // The browser selects the folder it opens at once it has found its way
+  // there through the shell's folders.
+  for (int i = 0; remote != nullptr && !selected && i < 100; ++i) {
+    const LPARAM item = SiblingNamed(process, tree, name, remote);
+    if (item != 0) {
+      SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, item);
+      WaitUntilIdle(browser);
+      selected = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == item;
+    }
+    if (!selected) Sleep(50);
   }
   if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   CloseHandle(process);

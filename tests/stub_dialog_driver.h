@@ -94,10 +94,10 @@ bool ShowsIcon(HWND window);
 // null, with a test failure, when none came.
 HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title);
 
-// Selects `folder` in the folder browser `browser` of `installer` through
-// the browser's own message, with the text placed in that process. False
-// when the text could not be placed or the tree then holds no selection.
-bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& folder);
+// Clicks the folder `name` in the folder browser `browser` of `installer`,
+// among the folders beside the one the browser opened at. False, after up
+// to 5 s, when the browser shows no such folder there.
+bool SelectInBrowser(const InstallerProcess& installer, HWND browser, const std::string& name);
 
 }  // namespace quib_test
 
