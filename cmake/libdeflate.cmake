@@ -21,10 +21,11 @@ if(EXISTS ${stamp})
   file(READ ${stamp} stamp_old)
 endif()
 if(NOT stamp_old STREQUAL patch_md5)
+  find_program(PATCH_PROGRAM patch REQUIRED)
   file(REMOVE_RECURSE ${LIBDEFLATE_DIR})
   file(COPY ${LIBDEFLATE_SOURCE_DIR}/lib ${LIBDEFLATE_SOURCE_DIR}/common_defs.h
     ${LIBDEFLATE_SOURCE_DIR}/libdeflate.h DESTINATION ${LIBDEFLATE_DIR})
-  execute_process(COMMAND patch -p1 -s -i ${LIBDEFLATE_PATCH}
+  execute_process(COMMAND ${PATCH_PROGRAM} -p1 -s -i ${LIBDEFLATE_PATCH}
     WORKING_DIRECTORY ${LIBDEFLATE_DIR} COMMAND_ERROR_IS_FATAL ANY)
   file(WRITE ${stamp} ${patch_md5})
 endif()
