@@ -1,6 +1,6 @@
 # Run by cpack between its install into the staging directory and the
-# packing: adds the Debian changelog and lintian's overrides, compresses the
-# manual page, and strips the Windows maker. Nothing here depends on the
+# packing: adds the Debian changelog, compresses the manual page, and
+# strips the Windows maker. Nothing here depends on the
 # time or the machine: the dates in the packages are SOURCE_DATE_EPOCH
 # (CPack's Debian writer, write_zip.py), the permissions are those of the
 # install rules and of pack.sh's umask.
@@ -22,10 +22,6 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   execute_process(COMMAND gzip -9nf ${doc_dir}/changelog
     ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/man1/smidquib.1
     COMMAND_ERROR_IS_FATAL ANY)
-  set(overrides_dir ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides)
-  file(MAKE_DIRECTORY ${overrides_dir})
-  file(COPY_FILE ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides
-    ${overrides_dir}/${CPACK_PACKAGE_NAME})
 endif()
 
 if(CPACK_GENERATOR STREQUAL "ZIP")

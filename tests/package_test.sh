@@ -49,11 +49,11 @@ dpkg-deb -x "$deb" "$work/deb"
 doc=$work/deb/usr/share/doc/smidquib
 
 # `cmake --install` installs what the .deb holds under /usr, less what
-# Debian adds: its changelog, lintian's overrides, the compressed manual page.
+# Debian adds: its changelog and the compressed manual page.
 cmake --install "$build_dir" --prefix "$work/install" >/dev/null
 [ -x "$work/install/bin/smidquib" ] || fail "cmake --install put no bin/smidquib"
 diff <(cd "$work/install" && find . -type f | sed 's|^\./share/man/man1/smidquib\.1$|&.gz|' | sort) \
-  <(cd "$work/deb/usr" && find . -type f | grep -v -e '/changelog\.gz$' -e '/lintian/' | sort) ||
+  <(cd "$work/deb/usr" && find . -type f | grep -v -e '/changelog\.gz$' | sort) ||
   fail "cmake --install and the .deb install other files"
 
 # The .deb's demo and documentation, and its maker run on that demo.
