@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/stub_install_fixture.h"
+#include "tests/package_reader.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -93,10 +94,7 @@ TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
   spec.commands = "|rec.exe after";
   spec.files.push_back({"rec.exe", Recorder()});
   std::string package = quib_test::MakePackage(spec, dir_);
-  size_t record = quib_test::FirstRecordOffset(package);
-  record = quib_test::NextRecordOffset(package, record);
-  record = quib_test::NextRecordOffset(package, record);
-  const size_t sizes = record + 4 + quib_test::U32At(package, record);
+  const size_t sizes = quib_test::ReadPackageLayout(package).records[2].sizes;
   if (c.damage == kBrokenStream) {
     // Bytes in the middle of the third stream.
     for (size_t i = 100; i < 140; ++i) package[sizes + 8 + i] = (char)~package[sizes + 8 + i];

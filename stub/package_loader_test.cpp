@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/quib_format.h"
+#include "tests/package_reader.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -13,7 +14,9 @@ namespace quib {
 namespace {
 
 using quib_test::MakePackage;
+using quib_test::PackageLayout;
 using quib_test::PackageSpec;
+using quib_test::ReadPackageLayout;
 using quib_test::U32At;
 
 class PackageLoaderTest : public ::testing::Test {
@@ -81,7 +84,7 @@ TEST_F(PackageLoaderTest, PackageWithoutFilesOrDefaultDirectory) {
 
 TEST_F(PackageLoaderTest, NumberOfFilesBelowOneOrTooLargeForMemory) {
   const std::string empty = MakePackage(PackageSpec(), dir_);
-  const size_t count = quib_test::FirstRecordOffset(empty) - 4;
+  const size_t count = ReadPackageLayout(empty).count;
   struct Case {
     uint32_t count;
     int expected;
@@ -125,30 +128,11 @@ TEST_F(PackageLoaderTest, FileHeldOpenForWritingGivesOne) {
   EXPECT_EQ(LoadPackage(path.c_str(), kPackageOffset), kLoadOk);
 }
 
-// The offset of each field of Good(), for cutting and patching.
-struct Layout {
-  size_t dir, name, text, silent, count, record1, record2, list_length, list;
-};
-
-Layout LayoutOf(const std::string& f) {
-  Layout l;
-  l.dir = kPackageOffset + 9;
-  l.name = l.dir + 260;
-  l.text = l.name + 128;
-  l.silent = l.text + 128;
-  l.count = l.silent + 4;
-  l.record1 = l.count + 4;
-  l.record2 = quib_test::NextRecordOffset(f, l.record1);
-  l.list_length = quib_test::NextRecordOffset(f, l.record2);
-  l.list = l.list_length + 4;
-  return l;
-}
-
 TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
   const std::string f = Good();
-  const Layout l = LayoutOf(f);
-  const size_t name2 = l.record2 + 4;
-  const size_t n2 = U32At(f, l.record2);
+  const PackageLayout l = ReadPackageLayout(f);
+  const size_t name2 = l.records[1].offset + 4;
+  const size_t n2 = U32At(f, l.records[1].offset);
   const size_t sizes2 = name2 + n2;
   const size_t stream2 = sizes2 + 8;
   struct Case {
@@ -160,15 +144,15 @@ TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
       {"bare stub image", kPackageOffset, kLoadNoPackage},
       {"inside the magic", kPackageOffset + 7, kLoadNoPackage},
       {"right after the magic", kPackageOffset + 8, kLoadBadCommands},
-      {"inside the default install directory", l.dir + 100, kLoadBadCommands},
+      {"inside the default install directory", l.default_dir + 100, kLoadBadCommands},
       {"inside Name", l.name + 3, kLoadBadCommands},
       {"inside Text", l.text + 50, kLoadBadCommands},
       {"inside the silent flag", l.silent + 2, kLoadBadCommands},
       {"right after the silent flag", l.count, kLoadBadCommands},
       // One byte of the count reads as 2 files, whose records are missing.
       {"inside the number of files", l.count + 1, kLoadBadRecord},
-      {"before the first record", l.record1, kLoadBadRecord},
-      {"inside a name length", l.record2 + 2, kLoadBadRecord},
+      {"before the first record", l.records[0].offset, kLoadBadRecord},
+      {"inside a name length", l.records[1].offset + 2, kLoadBadRecord},
       {"inside a stored name", name2 + 3, kLoadBadRecord},
       {"inside a compressed size", sizes2 + 1, kLoadBadRecord},
       {"inside an uncompressed size", sizes2 + 6, kLoadBadRecord},
@@ -183,7 +167,7 @@ TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
 
 TEST_F(PackageLoaderTest, ListCutShortLoadsWithWhatWasRead) {
   const std::string f = Good();
-  const Layout l = LayoutOf(f);
+  const PackageLayout l = ReadPackageLayout(f);
   ASSERT_EQ(Load(f.substr(0, l.list + 6)), kLoadOk);
   EXPECT_STREQ(g_package.commands, "|setup");
 }
@@ -199,13 +183,14 @@ TEST_F(PackageLoaderTest, WrongMagicGivesTwo) {
 
 TEST_F(PackageLoaderTest, HeaderTextsWithoutTheirZeroByteAreDamaged) {
   const std::string good = Good();
-  const Layout l = LayoutOf(good);
+  const PackageLayout l = ReadPackageLayout(good);
   struct Case {
     const char* field;
     size_t offset, width;
   };
-  const Case cases[] = {
-      {"default install directory", l.dir, 260}, {"Name", l.name, 128}, {"Text", l.text, 128}};
+  const Case cases[] = {{"default install directory", l.default_dir, 260},
+                        {"Name", l.name, 128},
+                        {"Text", l.text, 128}};
   for (const Case& c : cases) {
     std::string f = good;
     f.replace(c.offset, c.width, std::string(c.width, 'x'));
@@ -243,7 +228,8 @@ TEST_F(PackageLoaderTest, TextsAtTheirLimitNeedTheirZeroByteAndOneByteMoreIsDama
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string f = MakePackage(c.spec, dir_);
-    const size_t length_field = quib_test::FirstRecordOffset(f);
+    // The first record's name length, or the list length behind no records.
+    const size_t length_field = ReadPackageLayout(f).count + 4;
     ASSERT_EQ(U32At(f, length_field), c.limit);
     ASSERT_EQ(Load(f), kLoadOk);
     EXPECT_EQ(std::string(c.loaded()), c.text);

@@ -12,6 +12,7 @@
 
 #include "format/quib_format.h"
 #include "stub/resources/resource.h"
+#include "tests/package_reader.h"
 #include "tests/stub_dialog_driver.h"
 #include "tests/stub_install_fixture.h"
 #include "tests/stub_test_util.h"
@@ -457,11 +458,11 @@ TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {
   spec.default_dir = inst_;
   spec.files = {{"a.txt", quib_test::NoiseBytes(4000, 7)}};
   const std::string good = quib_test::MakePackage(spec, dir_);
-  const size_t record = quib_test::FirstRecordOffset(good);
+  const size_t count = quib_test::ReadPackageLayout(good).count;
   std::string bad_magic = good;
   bad_magic[kPackageOffset] ^= 0x20;
   std::string too_many = good;
-  quib_test::PutU32(&too_many, record - 4, 2);
+  quib_test::PutU32(&too_many, count, 2);
   struct Case {
     const char* what;
     std::string bytes;

@@ -12,6 +12,7 @@
 
 #include "format/quib_format.h"
 #include "tests/both_makers.h"
+#include "tests/package_reader.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -38,29 +39,16 @@ struct Record {
   std::string name, bytes;
 };
 
-// Parses the package behind the stub image; fails the test on any fault.
+// The records of the whole package `f`, and its command list; fails the
+// test when the package is not whole.
 std::vector<Record> Records(const std::string& f, std::string* commands = nullptr) {
+  const quib_test::PackageLayout layout = quib_test::ReadPackageLayout(f);
+  EXPECT_TRUE(layout.complete);
   std::vector<Record> records;
-  size_t at = kPackageOffset;
-  EXPECT_EQ(f.substr(at, 8), "QUIBFILE");
-  at += 8;
-  at += 1 + (f[at] != 0 ? 260 : 0) + 256 + 4;
-  const uint32_t count = U32At(f, at);
-  at += 4;
-  for (uint32_t i = 0; i < count && at < f.size(); ++i) {
-    const uint32_t n = U32At(f, at);
-    Record r;
-    r.name = f.substr(at + 4, n).c_str();
-    at += 4 + n;
-    const uint32_t c = U32At(f, at), u = U32At(f, at + 4);
-    at += 8;
-    r.bytes = quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + at, c, u);
-    at += c;
-    records.push_back(r);
+  for (const quib_test::PackageRecord& r : layout.records) {
+    records.push_back({r.name, quib_test::InflatedRecord(f, r)});
   }
-  const uint32_t list_length = U32At(f, at);
-  EXPECT_EQ(f.size(), at + 4 + list_length);
-  if (commands != nullptr) *commands = f.substr(at + 4, list_length).c_str();
+  if (commands != nullptr) *commands = layout.commands;
   return records;
 }
 

@@ -12,6 +12,7 @@
 #include "format/text_field.h"
 #include "stub/package.h"
 #include "stub/package_loader.h"
+#include "tests/package_reader.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -55,9 +56,10 @@ class PackageSweepTest : public ::testing::Test {
 
 TEST_F(PackageSweepTest, EveryCutGivesTheCodeOfItsPlace) {
   const size_t start = kPackageOffset;
-  const size_t count_field = quib_test::FirstRecordOffset(package_) - 4;
-  size_t records_end = quib_test::FirstRecordOffset(package_);
-  for (int i = 0; i < 3; ++i) records_end = quib_test::NextRecordOffset(package_, records_end);
+  const quib_test::PackageLayout layout = quib_test::ReadPackageLayout(package_);
+  ASSERT_EQ(layout.records.size(), 3u);
+  const size_t count_field = layout.count;
+  const size_t records_end = layout.list_length;
   const size_t list = records_end + 4;  // first byte of the command list
   ASSERT_EQ(quib_test::U32At(package_, records_end), 13u);
   ASSERT_EQ(package_.size(), list + 13);
@@ -84,7 +86,7 @@ TEST_F(PackageSweepTest, EveryCutGivesTheCodeOfItsPlace) {
 
 TEST_F(PackageSweepTest, ChangedHeaderFieldsNeverGoPastAField) {
   const size_t start = kPackageOffset;
-  const size_t first = quib_test::FirstRecordOffset(package_);
+  const size_t first = quib_test::ReadPackageLayout(package_).records[0].offset;
   struct Field {
     const char* what;
     size_t offset;

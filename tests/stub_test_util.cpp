@@ -11,6 +11,7 @@
 #include "maker/file_table.h"
 #include "maker/maker_settings.h"
 #include "maker/package_output.h"
+#include "tests/package_reader.h"
 #include "tests/test_util.h"
 
 namespace quib_test {
@@ -52,30 +53,17 @@ std::string MakePackage(const PackageSpec& spec, const std::string& work_dir) {
   return ReadFile(out);
 }
 
-size_t FirstRecordOffset(const std::string& package) {
-  size_t at = quib::kPackageOffset + quib::kMagicSize;
-  at += 1 + (package[at] != 0 ? quib::kPathFieldSize : 0);
-  return at + 2 * quib::kTextFieldSize + 8;
-}
-
-size_t NextRecordOffset(const std::string& package, size_t record) {
-  const uint32_t n = U32At(package, record);
-  const uint32_t c = U32At(package, record + 4 + n);
-  return record + 12 + n + c;
-}
-
 std::string WithLastRecordRepeated(const std::string& package, uint32_t file_count) {
-  const size_t first = FirstRecordOffset(package);
-  const uint32_t count = U32At(package, first - 4);
-  size_t last = first;
-  for (uint32_t i = 1; i < count; ++i) last = NextRecordOffset(package, last);
-  const size_t end = NextRecordOffset(package, last);
+  const PackageLayout layout = ReadPackageLayout(package);
+  const uint32_t count = (uint32_t)layout.records.size();
+  const size_t last = layout.records.back().offset;
+  const size_t end = layout.records.back().end;
   const std::string record = package.substr(last, end - last);
   std::string copies;
   copies.reserve(record.size() * (file_count - count));
   for (uint32_t i = count; i < file_count; ++i) copies += record;
   std::string bytes = package.substr(0, end) + copies + package.substr(end);
-  PutU32(&bytes, first - 4, file_count);
+  PutU32(&bytes, layout.count, file_count);
   return bytes;
 }
 

@@ -33,12 +33,6 @@ struct PackageSpec {
 // its bytes. Fails the current test when the maker refuses anything.
 std::string MakePackage(const PackageSpec& spec, const std::string& work_dir);
 
-// Offset of the first file record in a package of MakePackage.
-size_t FirstRecordOffset(const std::string& package);
-
-// Offset of the record after the one at `record`.
-size_t NextRecordOffset(const std::string& package, size_t record);
-
 // `package` (from MakePackage, with at least one file) with its last file
 // record repeated until it holds `file_count` files in all.
 std::string WithLastRecordRepeated(const std::string& package, uint32_t file_count);
