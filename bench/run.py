@@ -2,7 +2,7 @@
 """Measures the maker and the installer against what zlib alone can do.
 
     run.py BUILD_DIR [--scale S] [--pairs N] [--stub NAME=EXE@OFFSET]...
-           [--installer-only] [--package corpus|large]...
+           [--installer-only | --maker-only] [--package corpus|large]...
 
 Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
 runs every measured program and its baselines in turn, A B A B ..., N
@@ -23,7 +23,12 @@ of each program.
     other inflater (bench_quibstub_*.exe), and each --stub, runs the same
     package data behind its own image: NAME=EXE@OFFSET names a stub that
     reads its package at OFFSET. --installer-only leaves the maker out,
-    --package measures the installer on the packages named.
+    --maker-only the installer and the inflaters, --package measures the
+    installer on the packages named.
+  - The maker on every core: smidquib and smidquib.exe (under Wine) on 600
+    files of 128 KiB, against bench_compress and bench_compress.exe run
+    file after file, on all cores and on one (taskset -c 0), with the
+    maker's peak memory on both.
   - The inflaters alone: bench_inflate_time.exe inflates every stream of
     each package in memory with the stub's inflater and with the
     baselines' zlib, in turn.
@@ -115,6 +120,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--stub", action="append", default=[])
     parser.add_argument("--installer-only", action="store_true")
+    parser.add_argument("--maker-only", action="store_true")
     parser.add_argument("--package", choices=["corpus", "large"], action="append",
                         help="the installer's packages to measure (default: both)")
     args = parser.parse_args()
@@ -122,7 +128,8 @@ def main():
     work = os.path.join(build, "bench")
     corpus = os.path.join(work, "corpus")
     stamp = os.path.join(corpus, ".scale")
-    if not os.path.exists(stamp) or open(stamp).read() != str(args.scale):
+    if (not os.path.exists(stamp) or open(stamp).read() != str(args.scale)
+            or not os.path.isdir(os.path.join(corpus, "many"))):
         shutil.rmtree(corpus, ignore_errors=True)
         os.makedirs(corpus)
         run([os.path.join(build, "bench_corpus"), corpus, str(args.scale)])
@@ -162,8 +169,11 @@ def main():
             ("maker", [maker, "corpus.qsc"], None, work),
             ("compress", [os.path.join(build, "bench_compress")] + files, None, None),
         ], args.pairs)
+    with open(os.path.join(work, "many.qsc"), "w") as f:
+        f.write("Name QUIB benchmark, many files\nOutFile many.exe\nAddFile corpus\\many\\*.dat\n")
     for name in packages:
         run([maker, name + ".qsc"], work)
+    maker_exe = os.path.join(build, "bin", "smidquib.exe")
 
     win32 = os.path.join(build, "win32")
     offset = package_offset(build)
@@ -211,8 +221,35 @@ def main():
     if maker_runs:
         row("maker, %.1f MB" % (total / MB), "smidquib", maker_runs["maker"], "compress only",
             maker_runs["compress"])
+        # Every core against one-shot compress file after file, and one core
+        # against the same; the Windows maker under Wine likewise.
+        many = sorted(glob.glob(os.path.join(corpus, "many", "*.dat")))
+        many_mb = sum(os.path.getsize(f) for f in many) / MB
+        one_core = ["taskset", "-c", "0"]
+        compress_all = [os.path.join(build, "bench_compress")] + many
+        compress_all_exe = [wine, os.path.join(win32, "bench_compress.exe")] + [
+            "corpus\\many\\" + os.path.basename(f) for f in many]
+        many_runs = interleaved([
+            ("maker", [maker, "many.qsc"], None, work),
+            ("compress", compress_all, None, None),
+            ("maker, one core", one_core + [maker, "many.qsc"], None, work),
+            ("compress, one core", one_core + compress_all, None, None),
+            ("maker.exe", [wine, maker_exe, "many.qsc"], None, work),
+            ("compress.exe", compress_all_exe, None, work),
+            ("maker.exe, one core", one_core + [wine, maker_exe, "many.qsc"], None, work),
+            ("compress.exe, one core", one_core + compress_all_exe, None, work),
+        ], args.pairs)
+        label = "maker, %d files of 128 KiB (%.1f MB)" % (len(many), many_mb)
+        for name, base, where in [("maker", "compress", "%d cores" % os.cpu_count()),
+                                  ("maker, one core", "compress, one core", "one core"),
+                                  ("maker.exe", "compress.exe", "%d cores" % os.cpu_count()),
+                                  ("maker.exe, one core", "compress.exe, one core",
+                                   "one core")]:
+            program = "smidquib.exe" if name.startswith("maker.exe") else "smidquib"
+            row("%s, %s" % (label, where), program, many_runs[name],
+                "compress file after file", many_runs[base])
 
-    for name in args.package or list(packages):
+    for name in [] if args.maker_only else args.package or list(packages):
         package = os.path.join(work, name + ".exe")
         commands = []
         for stub_name, exe, stub_offset in stubs:
@@ -253,6 +290,9 @@ def main():
         report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and "
                       "the largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0,
                                             bounds / MB))
+        report.append("Maker peak memory on the 600 files: %.1f MB on every core, %.1f MB on one."
+                      % (max(r[1] for r in many_runs["maker"]) / 1024.0,
+                         max(r[1] for r in many_runs["maker, one core"]) / 1024.0))
     text = "\n".join(report) + "\n"
     print(text)
     with open(os.path.join(work, "report.md"), "w") as f:
