@@ -75,6 +75,7 @@ gtest_discover_tests(stub_command_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 1
 # messages.
 add_executable(stub_dialog_tests
   tests/install_dialog_e2e_test.cpp
+  tests/install_dialog_browse_e2e_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32 shell32)
 add_dependencies(stub_dialog_tests record_args)

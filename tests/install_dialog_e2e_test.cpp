@@ -14,7 +14,7 @@
 #include "stub/resources/resource.h"
 #include "tests/package_reader.h"
 #include "tests/stub_dialog_driver.h"
-#include "tests/stub_install_fixture.h"
+#include "tests/stub_dialog_fixture.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -22,94 +22,23 @@ namespace quib {
 namespace {
 
 using quib_test::Box;
-using quib_test::InstallerProcess;
+using quib_test::DialogTest;
 using quib_test::ItemEnabled;
 using quib_test::ItemText;
 using quib_test::ItemVisible;
+using quib_test::kInputs;
 using quib_test::PackageSpec;
 using quib_test::Press;
 using quib_test::ReadFile;
 using quib_test::ReadRecord;
 using quib_test::Record;
-using quib_test::SelectInBrowser;
 using quib_test::ShowsIcon;
-using quib_test::WaitForBrowser;
 
 const char kRefusal[] = "Install path must begin with a drive letter, such as X:";
-const int kInputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-class DialogTest : public quib_test::InstallTest {
- protected:
-  // Writes the QUIBfile of `spec`, its last file repeated up to
-  // `file_count` files when that is more, and starts it in `cwd`.
-  void Run(const PackageSpec& spec, const std::string& cwd = "", uint32_t file_count = 0) {
-    const std::string setup = dir_ + "\\setup" + std::to_string(++serial_) + ".exe";
-    std::string bytes = quib_test::MakePackage(spec, dir_);
-    if (file_count > spec.files.size()) {
-      bytes = quib_test::WithLastRecordRepeated(bytes, file_count);
-    }
-    quib_test::WriteFile(setup, bytes);
-    ASSERT_TRUE(installer_.Start("\"" + setup + "\"", cwd));
-  }
-
-  // A post-install command that records the install directory as its
-  // last argument, from outside the install directory.
-  static std::string RecordCommand(const std::string& tag) {
-    return "|\"" + quib_test::ProgramDir() + "record_args.exe\" " + tag + " $INSTDIR";
-  }
-
-  // Expects the editing state: inputs enabled, progress display hidden.
-  static void ExpectEditing(HWND dialog, const std::string& when) {
-    for (int id : kInputs) EXPECT_TRUE(ItemEnabled(dialog, id)) << id << " " << when;
-    EXPECT_FALSE(ItemVisible(dialog, IDC_PROGRESS)) << when;
-    EXPECT_FALSE(ItemVisible(dialog, IDC_STATUS)) << when;
-  }
-
-  // Expects the box of a cancelled installation, presses OK, and expects
-  // the installer to end with 0.
-  void ExpectAborted(const std::string& name, const std::string& how) {
-    const Box box = installer_.WaitForBox();
-    ASSERT_NE(box.window, nullptr) << how;
-    EXPECT_EQ(box.text, "Installation aborted") << how;
-    EXPECT_EQ(box.caption, name) << how;
-    EXPECT_TRUE(box.has_ok) << how;
-    EXPECT_TRUE(ShowsIcon(box.window)) << how;  // the warning sign
-    installer_.Answer(box, IDOK);
-    EXPECT_EQ(installer_.WaitForExit(), 0) << how;
-  }
-
-  // Starts a package named `name` of three files, or of `file_count`
-  // with the third repeated, whose second file is held open, presses
-  // "Next >" and waits for the question about that file. Returns the
-  // dialog, or null after a failed expectation; `*box` is the question and
-  // `*token` the hold, for quib_test::Release.
-  HWND StartHeldInstall(const std::string& name, const std::string& tag, Box* box, intptr_t* token,
-                        uint32_t file_count = 3) {
-    EXPECT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
-    *token = quib_test::MakeUnopenable(inst_ + "\\held.txt");
-    PackageSpec spec;
-    spec.name = name;
-    spec.default_dir = inst_;
-    spec.files = {{"a.txt", "first"}, {"held.txt", "second file"}, {"c.txt", "third"}};
-    spec.commands = RecordCommand(tag);
-    Run(spec, "", file_count);
-    const HWND dialog = installer_.WaitForDialog();
-    EXPECT_NE(dialog, nullptr);
-    if (dialog == nullptr) return nullptr;
-    Press(dialog, IDOK);
-    *box = installer_.WaitForBox();
-    EXPECT_NE(box->window, nullptr);
-    EXPECT_EQ(box->caption, "Error Installing");
-    EXPECT_TRUE(box->has_abort && box->has_retry && box->has_ignore);
-    return box->window != nullptr ? dialog : nullptr;
-  }
-
-  InstallerProcess installer_;
-};
 
 TEST_F(DialogTest, SilentPackageInstallsWithoutAWindow) {
   // A file held open keeps the install at its abort, retry or ignore
@@ -384,73 +313,6 @@ TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
     EXPECT_EQ(installer_.WaitForExit(), 0) << id;
     EXPECT_EQ(ReadFile(inst + "\\a.txt"), "by enter") << id;
   }
-}
-
-TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
-  struct Case {
-    std::string default_dir;
-    const char* title;
-  };
-  const Case cases[] = {
-      {inst_, "Select install directory"},
-      {"", "Select your Harbek directory"},
-  };
-  for (const Case& c : cases) {
-    PackageSpec spec;
-    spec.name = "Browsing Package";
-    spec.default_dir = c.default_dir;
-    Run(spec);
-    const HWND dialog = installer_.WaitForDialog();
-    ASSERT_NE(dialog, nullptr) << c.title;
-    const std::string field = ItemText(dialog, IDC_DIRECTORY);
-    Press(dialog, IDC_BROWSE);
-    const HWND browser = WaitForBrowser(installer_, c.title);
-    ASSERT_NE(browser, nullptr) << c.title;
-    EXPECT_EQ(GetWindow(browser, GW_OWNER), dialog) << c.title;
-    Press(browser, IDCANCEL);
-    EXPECT_TRUE(quib_test::WaitUntilGone(browser)) << c.title;
-    EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), field) << c.title;
-    ExpectEditing(dialog, std::string("after cancelling ") + c.title);
-    Press(dialog, IDCANCEL);
-    ExpectAborted("Browsing Package", c.title);
-  }
-}
-
-TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
-  const std::string parent = dir_ + "\\browse";
-  ASSERT_TRUE(CreateDirectoryA(parent.c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryA((parent + "\\A").c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryA((parent + "\\B").c_str(), nullptr));
-  PackageSpec spec;
-  spec.name = "Choosing Package";
-  spec.default_dir = inst_;
-  spec.files = {{"a.txt", "chosen"}};
-  Run(spec);
-  const HWND dialog = installer_.WaitForDialog();
-  ASSERT_NE(dialog, nullptr);
-  quib_test::SetItemText(dialog, IDC_DIRECTORY, parent + "\\A");
-  // The browser opens at A, and the user picks B beside it. Now and then
-  // Wine's browser opens with nothing selected instead of the field's
-  // folder; the user then opens it again.
-  HWND browser = nullptr;
-  for (int attempt = 0; attempt < 3 && browser == nullptr; ++attempt) {
-    Press(dialog, IDC_BROWSE);
-    browser = WaitForBrowser(installer_, "Select install directory");
-    ASSERT_NE(browser, nullptr);
-    if (!SelectInBrowser(installer_, browser, "B")) {
-      Press(browser, IDCANCEL);
-      ASSERT_TRUE(quib_test::WaitUntilGone(browser));
-      browser = nullptr;
-    }
-  }
-  ASSERT_NE(browser, nullptr) << "the browser never showed B beside A";
-  Press(browser, IDOK);
-  EXPECT_TRUE(quib_test::WaitUntilGone(browser));
-  EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), parent + "\\B");
-  ExpectEditing(dialog, "after choosing a folder");
-  Press(dialog, IDOK);
-  EXPECT_EQ(installer_.WaitForExit(), 0);
-  EXPECT_EQ(ReadFile(parent + "\\B\\a.txt"), "chosen");
 }
 
 TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {
