@@ -69,6 +69,11 @@ RunResult FinishIn(pid_t child, const std::string& dir) {
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = StripCr(ReadFile(OutPath(dir)));
   r.err = StripCr(ReadFile(OutPath(dir) + ".err"));
+  // They lie outside `dir`, where the removal of the test's directories
+  // does not reach when `dir` is one of them.
+  std::error_code ec;
+  fs::remove(OutPath(dir), ec);
+  fs::remove(OutPath(dir) + ".err", ec);
   return r;
 }
 

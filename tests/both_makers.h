@@ -33,7 +33,8 @@ std::vector<std::string> WindowsMakerArgs(const std::vector<std::string>& args);
 // files beside `dir`. Returns the child's process id.
 pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv);
 
-// Waits for a child that StartIn started in `dir` and collects its results.
+// Waits for a child that StartIn started in `dir`, collects its results and
+// removes the files that caught them.
 RunResult FinishIn(pid_t child, const std::string& dir);
 
 // StartIn and FinishIn in one.
