@@ -22,6 +22,16 @@ using quib_test::ReadFile;
 using quib_test::SelectInBrowser;
 using quib_test::WaitForBrowser;
 
+// Lists the folder `dir`, as a reader of it does.
+void ReadFolder(const std::string& dir) {
+  WIN32_FIND_DATAA data;
+  const HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE) << dir;
+  while (FindNextFileA(find, &data)) {
+  }
+  FindClose(find);
+}
+
 TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
   struct Case {
     std::string default_dir;
@@ -53,10 +63,18 @@ TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
 }
 
 TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
-  const std::string parent = dir_ + "\\browse";
-  ASSERT_TRUE(CreateDirectoryA(parent.c_str(), nullptr));
+  // Wine's browser finds the folder it opens at by comparing each folder on
+  // the way there, its access time included, with the same folder as its
+  // parent's listing shows it. Reading a folder that changed since it was
+  // last read moves its access time, so a folder just made, or one in the
+  // shared temporary directory where other tests make theirs, can differ
+  // between the two looks, and the browser then opens at no folder. So the
+  // folders are made outside that directory and read once beforehand.
+  const std::string parent = quib_test::MakeTempDir("C:\\");
   ASSERT_TRUE(CreateDirectoryA((parent + "\\A").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((parent + "\\B").c_str(), nullptr));
+  ReadFolder(parent);
+  ReadFolder(parent + "\\A");
   PackageSpec spec;
   spec.name = "Choosing Package";
   spec.default_dir = inst_;
@@ -65,21 +83,11 @@ TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
   const HWND dialog = installer_.WaitForDialog();
   ASSERT_NE(dialog, nullptr);
   quib_test::SetItemText(dialog, IDC_DIRECTORY, parent + "\\A");
-  // The browser opens at A, and the user picks B beside it. Now and then
-  // Wine's browser opens with nothing selected instead of the field's
-  // folder; the user then opens it again.
-  HWND browser = nullptr;
-  for (int attempt = 0; attempt < 3 && browser == nullptr; ++attempt) {
-    Press(dialog, IDC_BROWSE);
-    browser = WaitForBrowser(installer_, "Select install directory");
-    ASSERT_NE(browser, nullptr);
-    if (!SelectInBrowser(installer_, browser, "B")) {
-      Press(browser, IDCANCEL);
-      ASSERT_TRUE(quib_test::WaitUntilGone(browser));
-      browser = nullptr;
-    }
-  }
-  ASSERT_NE(browser, nullptr) << "the browser never showed B beside A";
+  // The browser opens at A, and the user picks B beside it.
+  Press(dialog, IDC_BROWSE);
+  const HWND browser = WaitForBrowser(installer_, "Select install directory");
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(SelectInBrowser(installer_, browser, "B")) << "the browser did not open at A";
   Press(browser, IDOK);
   EXPECT_TRUE(quib_test::WaitUntilGone(browser));
   EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), parent + "\\B");

@@ -26,13 +26,13 @@ void RemoveTempDirs() {
 
 // Names hold the process id, so that no two test programs running at once
 // ever make (and remove) a directory of the same name.
-std::string MakeTempDir() {
+std::string MakeTempDir(const std::string& base_dir) {
   static std::atomic<int> counter{0};
   if (g_temp_dirs == nullptr) {
     g_temp_dirs = new std::vector<std::string>;
     atexit(RemoveTempDirs);
   }
-  const fs::path base = fs::temp_directory_path();
+  const fs::path base = base_dir.empty() ? fs::temp_directory_path() : fs::path(base_dir);
   for (int attempt = 0;; ++attempt) {
     const fs::path dir =
         base / ("quib-test-" + std::to_string(getpid()) + "-" +

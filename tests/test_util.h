@@ -9,9 +9,10 @@
 
 namespace quib_test {
 
-// Makes a new empty directory under the system's temporary directory; it is
-// removed, with what it holds, when the test program ends.
-std::string MakeTempDir();
+// Makes a new empty directory under `base`, the system's temporary
+// directory when empty; it is removed, with what it holds, when the test
+// program ends.
+std::string MakeTempDir(const std::string& base = "");
 
 // Writes `bytes` to `path`, replacing any file there.
 void WriteFile(const std::string& path, const std::string& bytes);
