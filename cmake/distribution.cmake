@@ -16,7 +16,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 function(quib_install_docs component destination)
   install(FILES README.md DESTINATION ${destination} COMPONENT ${component} ${ARGN})
   install(FILES docs/quibscript.md docs/windows.md docs/ci.md docs/build-and-sign.sh
-      docs/install-dialog.png
+      docs/install-dialog.png docs/building.md docs/performance.md
     DESTINATION ${destination}/docs COMPONENT ${component} ${ARGN})
   install(FILES examples/demo.qsc DESTINATION ${destination}/examples
     COMPONENT ${component} ${ARGN})

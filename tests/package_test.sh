@@ -56,12 +56,24 @@ diff <(cd "$work/install" && find . -type f | sed 's|^\./share/man/man1/smidquib
   <(cd "$work/deb/usr" && find . -type f | grep -v -e '/changelog\.gz$' | sort) ||
   fail "cmake --install and the .deb install other files"
 
+# Fails unless every relative link of the documents under $1 leads to a
+# file there.
+check_links() {
+  for md in "$1"/README.md "$1"/docs/*.md; do
+    for link in $(grep -oE '\]\([^)]+\)' "$md" | sed 's/^](//; s/)$//; s/#.*$//'); do
+      case $link in '' | *:*) continue ;; esac
+      [ -e "$(dirname "$md")/$link" ] || fail "${md#"$1"/} links to $link, which $2 lacks"
+    done
+  done
+}
+
 # The .deb's demo and documentation, and its maker run on that demo.
 diff -r "$work/reference/demo" "$doc/examples/demo" || fail "the .deb's demo differs"
 cmp "$work/reference/demo.qsc" "$doc/examples/demo.qsc" || fail "the .deb's demo.qsc differs"
 for f in README.md copyright docs/windows.md docs/quibscript.md docs/ci.md docs/build-and-sign.sh; do
   [ -f "$doc/$f" ] || fail "the .deb lacks share/doc/smidquib/$f"
 done
+check_links "$doc" "the .deb"
 (cd "$doc/examples" && "$work/deb/usr/bin/smidquib" demo.qsc >"$work/deb.out") ||
   { cat "$work/deb.out" >&2; fail "the .deb's maker failed on the demo"; }
 cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote another QUIBfile"
@@ -79,6 +91,7 @@ diff -r "$work/reference/demo" "$top/examples/demo" || fail "the zip's demo diff
 for f in README.md copyright.txt docs/windows.md docs/quibscript.md docs/ci.md; do
   [ -f "$top/$f" ] || fail "the zip lacks $f"
 done
+check_links "$top" "the zip"
 (cd "$top/examples" && "$wine_run" ../smidquib.exe demo.qsc </dev/null >"$work/zip.out" 2>&1) ||
   { cat "$work/zip.out" >&2; fail "the zip's smidquib.exe failed on the demo"; }
 cmp "$reference" "$top/examples/demo.exe" || fail "the zip's smidquib.exe wrote another QUIBfile"
