@@ -4,10 +4,8 @@
 # that it can load at a randomised address), ASLR and DEP flags set, and no
 # import from msvcrt.dll, which it does not need.
 #   cmake -DOBJDUMP=... -DSTUB=quibstub.exe -P check_stub_pe.cmake
-execute_process(COMMAND ${OBJDUMP} -p -h ${STUB} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} failed on ${STUB}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/pe_dump.cmake)
+pe_dump(${STUB} dump -h)
 
 # Expects `regex` in the dump; else fails with `what`.
 function(expect regex what)
@@ -20,11 +18,7 @@ expect("FileAlignment[ \t]+00000200\n" "FileAlignment is not 512")
 expect("SectionAlignment[ \t]+00001000\n" "SectionAlignment is not 4096")
 expect("Entry 5 [0-9a-f]+ 0*[1-9a-f][0-9a-f]* Base Relocation Directory" "no base relocations")
 expect("\nCharacteristics 0x[0-9a-f]*[02468ace]\n" "relocations stripped (IMAGE_FILE_RELOCS_STRIPPED)")
-string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-f]+)" _ "${dump}")
-math(EXPR flags "0x${CMAKE_MATCH_1} & 0x140")
-if(NOT flags EQUAL 0x140)
-  message(FATAL_ERROR "${STUB}: DllCharacteristics 0x${CMAKE_MATCH_1} lacks DYNAMIC_BASE or NX_COMPAT")
-endif()
+pe_require_flags(${STUB} "${dump}" DllCharacteristics 0x140 "DYNAMIC_BASE and NX_COMPAT")
 if(dump MATCHES "DLL Name: [Mm][Ss][Vv][Cc][Rr][Tt]")
   message(FATAL_ERROR "${STUB}: imports msvcrt.dll")
 endif()
