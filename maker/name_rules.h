@@ -15,7 +15,8 @@ namespace quib {
 int CompareFoundNames(const char* a, const char* b);
 
 // Whether `a` and `b` are one name apart from the case of ASCII letters,
-// which is how the makers match a name to the entries of a directory.
+// which is how the makers match a name to the entries of a directory and a
+// script's keyword to the statements.
 bool SameNameIgnoringCase(const char* a, const char* b);
 
 // Result codes of NormalizeWindowsPath.

@@ -11,17 +11,6 @@
 
 namespace quib {
 
-// Compares a keyword with the letters A to Z folded; nothing else is folded.
-static bool SameKeyword(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
 void SetOutputPath(char* out_path, const char* argument) {
   if (argument[0] == '-') {
     SetField(out_path, kPathFieldSize, "");
@@ -137,27 +126,27 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       while (*argument == ' ') ++argument;
     }
 
-    if (SameKeyword(keyword, "Name")) {
+    if (SameNameIgnoringCase(keyword, "Name")) {
       SetField(settings->name, sizeof(settings->name), argument);
       QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
-    } else if (SameKeyword(keyword, "Text")) {
+    } else if (SameNameIgnoringCase(keyword, "Text")) {
       SetField(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
-    } else if (SameKeyword(keyword, "OutFile")) {
+    } else if (SameNameIgnoringCase(keyword, "OutFile")) {
       SetField(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
-    } else if (SameKeyword(keyword, "ExecFile")) {
+    } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
-    } else if (SameKeyword(keyword, "DefaultDir")) {
+    } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
-    } else if (SameKeyword(keyword, "SetOutPath")) {
+    } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
       QueuePrintf(queue, "Output path set to: \"%s\"\n", out_path);
-    } else if (SameKeyword(keyword, "Silent")) {
+    } else if (SameNameIgnoringCase(keyword, "Silent")) {
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
-    } else if (SameKeyword(keyword, "AddFile")) {
+    } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
       return Fail(queue, "Invalid token on line %d\n", line_number);
