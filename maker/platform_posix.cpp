@@ -271,10 +271,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
     const bool known = stat(full, &info) == 0;
     item.is_directory = known && S_ISDIR(info.st_mode);
     item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
-    if (!AppendFound(search, item)) {
-      FindDone(search);
-      search = nullptr;
-    }
+    search = AppendFound(search, item);
   }
   closedir(d);
   if (search == nullptr) return nullptr;

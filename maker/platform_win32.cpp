@@ -32,21 +32,16 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   HANDLE handle = FindFirstFileA(pattern, &found);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   FindHandle* search = NewSearchList();
-  bool complete = search != nullptr;
-  while (complete) {
+  while (search != nullptr) {
     FindData item;
     SetField(item.name, sizeof(item.name), found.cFileName);
     item.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
-    complete = AppendFound(search, item);
+    search = AppendFound(search, item);
     if (!FindNextFileA(handle, &found)) break;
   }
   FindClose(handle);
-  if (!complete) {
-    // Without room for the whole list there is no sorted order to give.
-    if (search != nullptr) FindDone(search);
-    return nullptr;
-  }
+  if (search == nullptr) return nullptr;
   return StartHandingOut(search, data);
 }
 

@@ -10,16 +10,19 @@ FindHandle* NewSearchList() {
   return static_cast<FindHandle*>(calloc(1, sizeof(FindHandle)));
 }
 
-bool AppendFound(FindHandle* search, const FindData& item) {
+FindHandle* AppendFound(FindHandle* search, const FindData& item) {
   if (search->count == search->capacity) {
     const int capacity = search->capacity == 0 ? 16 : search->capacity * 2;
     void* grown = realloc(search->items, (size_t)capacity * sizeof(FindData));
-    if (grown == nullptr) return false;
+    if (grown == nullptr) {
+      FindDone(search);
+      return nullptr;
+    }
     search->items = static_cast<FindData*>(grown);
     search->capacity = capacity;
   }
   search->items[search->count++] = item;
-  return true;
+  return search;
 }
 
 // qsort's comparison of two found entries: the order of CompareFoundNames.

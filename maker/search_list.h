@@ -19,9 +19,10 @@ struct FindHandle {
 // Starts an empty list. Returns null when there is no memory for it.
 FindHandle* NewSearchList();
 
-// Appends a copy of `item`. Returns false, leaving the list as it was, when
-// the list cannot grow.
-bool AppendFound(FindHandle* search, const FindData& item);
+// Appends a copy of `item` and returns the search. Returns null, releasing
+// the list, when it cannot grow: without the whole list there is no sorted
+// order to give.
+FindHandle* AppendFound(FindHandle* search, const FindData& item);
 
 // Sorts the list with CompareFoundNames and hands out its first entry in
 // `data`. Returns the search, or null, releasing the list, when it is empty.
