@@ -15,22 +15,13 @@ namespace quib {
 namespace {
 
 using quib_test::DialogTest;
+using quib_test::FileNames;
 using quib_test::ItemText;
 using quib_test::PackageSpec;
 using quib_test::Press;
 using quib_test::ReadFile;
 using quib_test::SelectInBrowser;
 using quib_test::WaitForBrowser;
-
-// Lists the folder `dir`, as a reader of it does.
-void ReadFolder(const std::string& dir) {
-  WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &data);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE) << dir;
-  while (FindNextFileA(find, &data)) {
-  }
-  FindClose(find);
-}
 
 TEST_F(DialogTest, BrowseTitleFitsThePackageAndCancellingKeepsTheField) {
   struct Case {
@@ -73,8 +64,9 @@ TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
   const std::string parent = quib_test::MakeTempDir("C:\\");
   ASSERT_TRUE(CreateDirectoryA((parent + "\\A").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((parent + "\\B").c_str(), nullptr));
-  ReadFolder(parent);
-  ReadFolder(parent + "\\A");
+  // Listing a folder reads it; every folder lists at least "." and "..".
+  ASSERT_FALSE(FileNames(parent + "\\*").empty()) << parent;
+  ASSERT_FALSE(FileNames(parent + "\\A\\*").empty()) << parent;
   PackageSpec spec;
   spec.name = "Choosing Package";
   spec.default_dir = inst_;
