@@ -93,13 +93,8 @@ TEST_F(DllPlantingTest, TheInstallerLoadsNoDllPlantedBesideIt) {
          const HWND dialog = installer->WaitForDialog();
          ASSERT_NE(dialog, nullptr);
          Press(dialog, IDC_BROWSE);
-         const HWND browser = installer->WaitForWindow(
-             [](HWND w) { return FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr; },
-             "folder browser");
+         const HWND browser = quib_test::WaitForBrowser(*installer, "Select install directory");
          ASSERT_NE(browser, nullptr);
-         // Back in its message loop, past its start-up.
-         DWORD_PTR result = 0;
-         SendMessageTimeoutA(browser, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
          Press(browser, IDCANCEL);
          EXPECT_TRUE(quib_test::WaitUntilGone(browser));
          Press(dialog, IDCANCEL);
