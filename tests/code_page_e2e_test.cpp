@@ -7,6 +7,7 @@
 // ANSI code page of each program from the locale it starts in, whatever
 // locale its wineserver started in, so one prefix serves every locale.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -109,6 +110,15 @@ std::string WindowsNotice(const LocaleCase& c) {
          " (the system's ANSI code page)\n";
 }
 
+// Whether the system has the locale `name`: without it, Wine would read the
+// names of files in ASCII.
+bool LocaleExists(const char* name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, name, (locale_t)0);
+  if (locale == (locale_t)0) return false;
+  freelocale(locale);
+  return true;
+}
+
 // The Windows path of `linux_path`, on drive Z:.
 std::string ZPath(std::string linux_path) {
   for (char& ch : linux_path) {
@@ -147,6 +157,7 @@ class CodePageTest : public BothMakersTest {
 TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritten) {
   for (const LocaleCase& c : kLocales) {
     SCOPED_TRACE(c.locale);
+    ASSERT_TRUE(LocaleExists(c.locale)) << "missing; tools/setup.sh test generates it";
     ScopedEnv locale("LC_ALL", c.locale);
     ScopedEnv choice("QUIB_CODEPAGE", nullptr);
     TearDown();
