@@ -13,6 +13,18 @@ target_compile_definitions(maker_e2e_tests PRIVATE
   "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
 
+# Both makers and the installer in the locales of several code pages, which
+# tools/setup.sh generates.
+add_executable(code_page_e2e_tests tests/code_page_e2e_test.cpp tests/both_makers.cpp
+  tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+target_link_libraries(code_page_e2e_tests PRIVATE gtest ZLIB::ZLIB)
+add_dependencies(code_page_e2e_tests smidquib win32)
+target_compile_definitions(code_page_e2e_tests PRIVATE
+  "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
+gtest_discover_tests(code_page_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
+
 # A small tmpfs that a fixture mounts (as root), which also backs drive Q:
 # of the Wine prefix for the Windows build's full-disk tests.
 set(QUIB_FULL_DISK ${CMAKE_BINARY_DIR}/full-disk)

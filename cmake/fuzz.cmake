@@ -14,7 +14,9 @@ add_executable(script_reader_fuzzer
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/platform_posix.cpp
-  maker/search_list.cpp)
+  maker/search_list.cpp
+  maker/text_encoding.cpp
+  maker/text_encoding_posix.cpp)
 find_package(Threads REQUIRED)
 target_link_libraries(script_reader_fuzzer PRIVATE ZLIB::ZLIB Threads::Threads)
 

@@ -37,6 +37,8 @@ add_library(quib_maker STATIC
   maker/package_output.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
+  maker/text_encoding.cpp
+  maker/text_encoding_${platform}.cpp
   maker/platform_${platform}.cpp)
 target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib} ${maker_threads})
 
@@ -63,8 +65,11 @@ add_executable(maker_tests
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/script_reader_test.cpp
+  maker/text_encoding_test.cpp
   tests/test_util.cpp
   ${platform_test_sources}
   ${test_main})
 target_link_libraries(maker_tests PRIVATE quib_maker gtest)
-gtest_discover_tests(maker_tests TEST_PREFIX ${test_prefix} DISCOVERY_TIMEOUT 120)
+# In the locale C.UTF-8, whose package code page is 1252 on both platforms.
+gtest_discover_tests(maker_tests TEST_PREFIX ${test_prefix} DISCOVERY_TIMEOUT 120
+  PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ENVIRONMENT_MODIFICATION "QUIB_CODEPAGE=unset:")

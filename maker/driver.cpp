@@ -7,6 +7,7 @@
 #include "maker/package_output.h"
 #include "maker/platform.h"
 #include "maker/script_reader.h"
+#include "maker/text_encoding.h"
 
 namespace quib {
 
@@ -38,6 +39,7 @@ int RunMaker(int argc, char** argv) {
     printf("Usage: smidquib QUIBscript.qsc\n");
     return 1;
   }
+  if (CheckPackageCodePage() != 0) return 1;
   FILE* script = OpenScriptOrFallback(argv[1]);
   if (script == nullptr) return 1;
 

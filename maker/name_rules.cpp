@@ -172,6 +172,17 @@ static void FollowEmptyMatches(const char* expression, size_t m, unsigned char* 
   }
 }
 
+// Bytes of the character that starts at `p`: a whole UTF-8 sequence, or a
+// single byte where none starts.
+static size_t CharacterLength(const char* p) {
+  const unsigned char b = (unsigned char)p[0];
+  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  for (size_t i = 1; i < n; ++i) {
+    if (((unsigned char)p[i] & 0xC0) != 0x80) return 1;
+  }
+  return n;
+}
+
 bool MatchesExpression(const char* expression, const char* name) {
   const size_t m = strlen(expression);
   if (m > kMaxExpression) return false;
@@ -179,10 +190,12 @@ bool MatchesExpression(const char* expression, const char* name) {
   unsigned char states[kMaxExpression + 1], next[kMaxExpression + 1];
   memset(states, 0, m + 1);
   states[0] = 1;
-  for (const char* p = name;; ++p) {
+  for (const char* p = name;;) {
     const char c = *p;
     FollowEmptyMatches(expression, m, states, c);
     if (c == 0) return states[m] != 0;
+    // Wildcards take whole characters, as Windows's do in UTF-16.
+    const size_t length = CharacterLength(p);
     memset(next, 0, m + 1);
     bool alive = false;
     for (size_t i = 0; i < m; ++i) {
@@ -197,6 +210,8 @@ bool MatchesExpression(const char* expression, const char* name) {
         if (c != '.') to = i + 1;
       } else if (e == kDosDot) {
         if (c == '.') to = i + 1;
+      } else if (length > 1) {
+        if (i + length <= m && memcmp(expression + i, p, length) == 0) to = i + length;
       } else if (FoldCase(e) == FoldCase(c)) {
         to = i + 1;
       }
@@ -207,6 +222,7 @@ bool MatchesExpression(const char* expression, const char* name) {
     }
     if (!alive) return false;
     memcpy(states, next, m + 1);
+    p += length;
   }
 }
 

@@ -62,7 +62,8 @@ bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
 // matches any run of characters; DOS_STAR any run that does not take the
 // name's last period; DOS_QM one character other than a period, or nothing
 // at a period or at the end; DOS_DOT a period, or nothing at the end.
-// Other characters match themselves, ASCII letters in either case.
+// Other characters match themselves, ASCII letters in either case. A
+// character is a whole UTF-8 sequence where one stands, else a byte.
 bool MatchesExpression(const char* expression, const char* name);
 
 // The three DOS wildcards, as Windows spells them.

@@ -78,6 +78,20 @@ TEST(NameRulesTest, SearchMasksFollowTheDosWildcards) {
       {"*. ", "noext", true},
       {"*. ", "a.b", false},
       {"*..", "a.b", false},
+      // A wildcard takes a whole UTF-8 character; other characters match
+      // their bytes exactly.
+      {"caf?.txt", "caf\xC3\xA9.txt", true},
+      {"caf??.txt", "caf\xC3\xA9.txt", true},
+      {"?.txt", "\xE6\x97\xA5.txt", true},
+      {"??.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},
+      {"?.txt", "\xE6\x97\xA5\xE6\x9C\xAC.txt", false},
+      {"\xE6\x97\xA5*", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},
+      {"\xE6\x97\xA6*", "\xE6\x97\xA5.txt", false},
+      {"*\xC3\xA9.txt", "caf\xC3\xA9.txt", true},
+      {"*\xC3\x89.txt", "caf\xC3\xA9.txt", false},  // no case beyond ASCII
+      // Bytes that are no UTF-8 are characters of their own.
+      {"caf?.txt", "caf\xE9.txt", true},
+      {"caf?.txt", "caf\xC3.txt", true},
       {"* .", "a.b", true},
       // The DOS wildcards themselves, as a mask may spell them.
       {"a<", "ab", true},

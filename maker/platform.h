@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include "format/quib_format.h"
+#include "maker/text_encoding.h"
 
 namespace quib {
 
@@ -21,17 +22,27 @@ FILE* OpenScript(const char* name);
 // Returns `buf`, or null when the end came before any character.
 char* ReadScriptLine(char* buf, int cap, FILE* script);
 
-// Opens a file to add, in binary mode. Returns null with errno set when it
-// cannot be opened (a directory cannot).
+// Opens a file to add, in binary mode, by its name in the package code
+// page. Returns null with errno set when it cannot be opened (a directory
+// cannot).
 FILE* OpenInputFile(const char* path);
 
 // Creates or empties the QUIBfile, in binary mode. Returns null with errno
 // set when it cannot be opened (a directory cannot).
 FILE* OpenOutputFile(const char* path);
 
+// Room for a found name in UTF-8: a Windows name of 259 UTF-16 units takes
+// up to three bytes for each.
+const size_t kFoundNameSize = 3 * kPathFieldSize;
+
 // One entry found by a file search.
 struct FindData {
-  char name[kPathFieldSize];  // the name as it is on disk, without directory
+  // The name without directory, in the package code page: what the package
+  // stores and what opens the file. When `refusal` is set, the found name
+  // instead, as far as it fits.
+  char name[kPathFieldSize];
+  char found[kFoundNameSize];  // the name as the file system gave it, in UTF-8
+  TextRefusal refusal;         // why `name` is no code-page name, or kTextConverted
   int is_directory;
   // Neither a regular file nor a directory (a pipe, a socket, a device),
   // which only the POSIX file systems hold.
@@ -42,7 +53,8 @@ struct FindData {
 struct FindHandle;
 
 // Starts a search for `pattern`, a name with the wildcards * and ?, behind
-// an optional directory, as FindFirstFileA reads it (name_rules.h). Fills
+// an optional directory, in the package code page, as FindFirstFileA reads
+// it (name_rules.h). Wildcards match characters, not bytes. Fills
 // `data` with the first entry and returns the search, or returns null when
 // nothing matches. Every search hands out its entries sorted by
 // CompareFoundNames, whatever order the file system keeps.

@@ -5,6 +5,12 @@
 // mapped onto the real file system here. Searches return their entries in
 // one sorted order, and pass over what Windows could not hold (pipes,
 // sockets, devices), so that the same inputs give the same QUIBfile.
+//
+// This file system names its files in UTF-8, the maker its texts in the
+// package code page (text_encoding.h): a name to open or search for is
+// converted to UTF-8 first, and a found name to the code page. Only names
+// that convert both ways unchanged are found, so the one conversion is the
+// other's inverse.
 #include "maker/platform.h"
 
 #include <dirent.h>
@@ -21,6 +27,7 @@
 #include "format/text_field.h"
 #include "maker/name_rules.h"
 #include "maker/search_list.h"
+#include "maker/text_encoding.h"
 
 namespace quib {
 
@@ -91,9 +98,15 @@ static bool MapComponents(const char* normalized, char* out, size_t cap) {
 }
 
 // Resolves the Windows-style name `win` to a path of this file system in
-// `out`. Returns 0, or the errno value that Windows's C library gives for
-// the name.
-static int MapPath(const char* win, char* out, size_t cap) {
+// `out`; a name in the package code page (`in_code_page`) is converted to
+// UTF-8 first. Returns 0, or the errno value that Windows's C library gives
+// for the name.
+static int MapPath(const char* win, bool in_code_page, char* out, size_t cap) {
+  char utf8[kMappedPathSize];
+  if (in_code_page) {
+    if (CodePageToUtf8(PackageCodePage(), win, utf8, sizeof(utf8)) != 0) return EILSEQ;
+    win = utf8;
+  }
   char normalized[kMappedPathSize];
   const int result = NormalizeWindowsPath(win, kNameForOpen, normalized, sizeof(normalized));
   if (result == kPathTooLong) return ENAMETOOLONG;
@@ -109,10 +122,12 @@ static int MapPath(const char* win, char* out, size_t cap) {
 // else that is not a regular file, as no Windows volume holds it; only a
 // device (such as /dev/null) may take a QUIBfile. The file is opened
 // without waiting, so that a pipe with nobody at its other end cannot hold
-// the maker up.
-static FILE* OpenMapped(const char* win_path, bool for_writing) {
+// the maker up. A name from the script or from a search is in the package
+// code page (`in_code_page`); the script's own name, from the command line,
+// is this system's.
+static FILE* OpenMapped(const char* win_path, bool for_writing, bool in_code_page) {
   char path[kMappedPathSize];
-  const int error = MapPath(win_path, path, sizeof(path));
+  const int error = MapPath(win_path, in_code_page, path, sizeof(path));
   if (error != 0) {
     errno = error;
     return nullptr;
@@ -154,7 +169,7 @@ static FILE* OpenMapped(const char* win_path, bool for_writing) {
 }
 
 FILE* OpenScript(const char* name) {
-  return OpenMapped(name, false);
+  return OpenMapped(name, false, false);
 }
 
 char* ReadScriptLine(char* buf, int cap, FILE* script) {
@@ -187,11 +202,11 @@ char* ReadScriptLine(char* buf, int cap, FILE* script) {
 }
 
 FILE* OpenInputFile(const char* path) {
-  return OpenMapped(path, false);
+  return OpenMapped(path, false, true);
 }
 
 FILE* OpenOutputFile(const char* path) {
-  return OpenMapped(path, true);
+  return OpenMapped(path, true, true);
 }
 
 // Copies the normalized search `normalized` up to its last component into
@@ -212,7 +227,7 @@ static void KeepTheNamedOne(FindHandle* search, const char* name) {
   if (search->count < 2) return;
   int keep = 0;
   for (int i = 0; i < search->count; ++i) {
-    if (strcmp(search->items[i].name, name) == 0) {
+    if (strcmp(search->items[i].found, name) == 0) {
       keep = i;
       break;
     }
@@ -223,8 +238,10 @@ static void KeepTheNamedOne(FindHandle* search, const char* name) {
 }
 
 FindHandle* FindFirst(const char* pattern, FindData* data) {
+  char utf8[kMappedPathSize];
+  if (CodePageToUtf8(PackageCodePage(), pattern, utf8, sizeof(utf8)) != 0) return nullptr;
   char normalized[kMappedPathSize];
-  if (NormalizeWindowsPath(pattern, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
+  if (NormalizeWindowsPath(utf8, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
     return nullptr;
   }
   char dir_part[kMappedPathSize];
@@ -257,12 +274,18 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   while (search != nullptr) {
     struct dirent* e = readdir(d);
     if (e == nullptr) break;
-    if (strlen(e->d_name) >= sizeof(data->name) || !MatchesExpression(expression, e->d_name)) {
+    if (strlen(e->d_name) >= sizeof(data->found) || !MatchesExpression(expression, e->d_name)) {
       continue;
     }
     if (at_root && (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)) continue;
     FindData item;
-    SetField(item.name, sizeof(item.name), e->d_name);
+    SetField(item.found, sizeof(item.found), e->d_name);
+    // A name too long for a path field in the code page cannot be stored,
+    // nor opened by Windows: it is not found.
+    if (FoundNameToCodePage(e->d_name, item.name, sizeof(item.name), &item.refusal) != 0 &&
+        item.refusal.reason == kTextTooLong) {
+      continue;
+    }
     char full[kMappedPathSize + NAME_MAX + 2];
     snprintf(full, sizeof(full), "%s/%s", dir, e->d_name);
     // What cannot be looked at (a link to nothing) counts as a file, so that

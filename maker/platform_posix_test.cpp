@@ -69,6 +69,42 @@ TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
   EXPECT_EQ(FindAll("/tmp/.").rfind("tmp/", 0), 0u);
 }
 
+// Names on this file system are UTF-8; the maker's are of the package code
+// page, 1252 in the tests.
+TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
+  fs::create_directories("Caf\xC3\xA9/\xC3\x9C");
+  quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/na\xC3\xAFve.txt", "bytes");
+  quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/\xE6\x97\xA5.txt", "");
+  quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/caf\xE9.txt", "");
+  FindData data;
+  FindHandle* search = FindFirst("caf\xE9\\\xDC\\*.txt", &data);
+  ASSERT_NE(search, nullptr);
+  std::vector<std::string> found;
+  do {
+    found.push_back(std::string(data.name) + "|" + data.found + "|" +
+                    std::to_string(data.refusal.reason));
+  } while (FindNext(search, &data));
+  FindDone(search);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "caf\xE9.txt|caf\xE9.txt|" + std::to_string(kTextNotUtf8),
+                       "na\xEFve.txt|na\xC3\xAFve.txt|0",
+                       "\xE6\x97\xA5.txt|\xE6\x97\xA5.txt|" + std::to_string(kTextNotInCodePage),
+                   }));
+  FILE* f = OpenInputFile("caf\xE9\\\xDC\\NA\xEFVE.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  // The code page's bytes name the file; its UTF-8 name does not.
+  EXPECT_EQ(OpenInputFile("Caf\xC3\xA9\\\xC3\x9C\\na\xC3\xAFve.txt"), nullptr);
+  FILE* out = OpenOutputFile("caf\xE9\\\xFC.exe");
+  ASSERT_NE(out, nullptr);
+  fclose(out);
+  EXPECT_TRUE(fs::exists("Caf\xC3\xA9/\xC3\xBC.exe"));
+  // A byte that is none of the code page's characters names nothing.
+  errno = 0;
+  EXPECT_EQ(OpenInputFile("\x81.txt"), nullptr);
+  EXPECT_EQ(errno, EILSEQ);
+}
+
 TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {
   fs::create_directories("Dir/Inner");
   quib_test::WriteFile("Dir/Inner/File.bin", "bytes");

@@ -1,9 +1,15 @@
+// The Win32 maker. Files are searched for and opened through the
+// wide-character functions, with the names converted from and to the
+// package code page, the system's ANSI code page, by the maker's own rules
+// (text_encoding.h): a name that the code page cannot hold is refused by
+// name instead of arriving with "?" in it.
 #include "maker/platform.h"
 
+#include <errno.h>
 #include <stdlib.h>
+#include <wchar.h>
 #include <windows.h>
 
-#include "format/text_field.h"
 #include "maker/search_list.h"
 
 namespace quib {
@@ -16,8 +22,20 @@ char* ReadScriptLine(char* buf, int cap, FILE* script) {
   return fgets(buf, cap, script);
 }
 
+// Converts `path`, in the ANSI code page, to UTF-16 in `wide` (capacity
+// `cap` units). Returns false when it does not convert.
+static bool ToWide(const char* path, wchar_t* wide, int cap) {
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide, cap) > 0;
+}
+
 FILE* OpenInputFile(const char* path) {
-  return fopen(path, "rb");
+  // By the same wide name that the search found.
+  wchar_t wide[2 * kPathFieldSize];
+  if (!ToWide(path, wide, 2 * kPathFieldSize)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return _wfopen(wide, L"rb");
 }
 
 FILE* OpenOutputFile(const char* path) {
@@ -28,17 +46,27 @@ FILE* OpenOutputFile(const char* path) {
 // directory order on FAT, in any order from a share. So everything is read
 // first and sorted.
 FindHandle* FindFirst(const char* pattern, FindData* data) {
-  WIN32_FIND_DATAA found;
-  HANDLE handle = FindFirstFileA(pattern, &found);
+  wchar_t wide[2 * kPathFieldSize];
+  if (!ToWide(pattern, wide, 2 * kPathFieldSize)) return nullptr;
+  WIN32_FIND_DATAW found;
+  HANDLE handle = FindFirstFileW(wide, &found);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
     FindData item;
-    SetField(item.name, sizeof(item.name), found.cFileName);
+    // UTF-16 to UTF-8 loses nothing; the code page's form follows the
+    // maker's rules, through WideCharToMultiByte without best fit.
+    const bool kept = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, item.found,
+                                          (int)sizeof(item.found), nullptr, nullptr) > 0;
+    const bool fits = kept && (FoundNameToCodePage(item.found, item.name, sizeof(item.name),
+                                                   &item.refusal) == 0 ||
+                               item.refusal.reason != kTextTooLong);
     item.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
-    search = AppendFound(search, item);
-    if (!FindNextFileA(handle, &found)) break;
+    // A name too long for a path field in the code page cannot be stored:
+    // it is not found.
+    if (fits) search = AppendFound(search, item);
+    if (search == nullptr || !FindNextFileW(handle, &found)) break;
   }
   FindClose(handle);
   if (search == nullptr) return nullptr;

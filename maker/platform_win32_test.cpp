@@ -70,5 +70,42 @@ TEST_F(PlatformTest, SearchesHandOutTheSortedOrderWhateverTheVolumeKeeps) {
   if (volume_order == sorted) GTEST_SKIP() << "this volume hands the names out sorted already";
 }
 
+// The search goes through the wide-character API: names come in the ANSI
+// code page (1252 in the tests) where it holds them, and are refused by
+// name where it does not, instead of arriving with "?" in them; the files
+// open by the names found.
+TEST_F(PlatformTest, WideNamesComeInTheCodePageOrAreRefused) {
+  ASSERT_TRUE(CreateDirectoryW(L"w", nullptr));
+  for (const wchar_t* name : {L"w\\caf\x00E9.txt", L"w\\\x65E5\x672C.txt", L"w\\\x0100.txt"}) {
+    HANDLE h =
+        CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, "ab", 2, &written, nullptr);
+    CloseHandle(h);
+  }
+  FindData data;
+  FindHandle* search = FindFirst("w\\*.txt", &data);
+  ASSERT_NE(search, nullptr);
+  std::vector<std::string> found;
+  do {
+    found.push_back(std::string(data.name) + "|" + data.found + "|" +
+                    std::to_string(data.refusal.reason));
+  } while (FindNext(search, &data));
+  FindDone(search);
+  const std::string refused = std::to_string(kTextNotInCodePage);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "caf\xE9.txt|caf\xC3\xA9.txt|0",
+                       // Ā would be "A" by best fit.
+                       "\xC4\x80.txt|\xC4\x80.txt|" + refused,
+                       "\xE6\x97\xA5\xE6\x9C\xAC.txt|\xE6\x97\xA5\xE6\x9C\xAC.txt|" + refused,
+                   }));
+  FILE* f = OpenInputFile("w\\CAF\xC9.TXT");
+  ASSERT_NE(f, nullptr);
+  char buf[4] = {0};
+  EXPECT_EQ(fread(buf, 1, sizeof(buf), f), 2u);
+  fclose(f);
+}
+
 }  // namespace
 }  // namespace quib

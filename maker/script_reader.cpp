@@ -8,6 +8,7 @@
 #include "maker/file_table.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
+#include "maker/text_encoding.h"
 
 namespace quib {
 
@@ -83,6 +84,12 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
       result = Fail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
       break;
     }
+    if (found.refusal.reason != kTextConverted) {
+      char message[2 * kFoundNameSize];
+      FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+      result = Fail(queue, "%sAddFile failed on line %d\n", message, line_number);
+      break;
+    }
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
       result = Fail(queue, "AddFile failed on line %d\n", line_number);
@@ -106,6 +113,8 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
   int line_number = 0;
+  ScriptEncoding encoding;
+  TakeScriptEncoding(script, &encoding);
   while (ReadScriptLine(line, sizeof(line), script) != nullptr) {
     // A file before this line failed: its messages end the reading.
     if (queue->failed) return 1;
@@ -124,6 +133,11 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     } else {
       *argument++ = 0;
       while (*argument == ' ') ++argument;
+    }
+    char refusal[256];
+    if (ConvertStatementArgument(&encoding, keyword, argument, sizeof(line) - (argument - line),
+                                 line_number, refusal, sizeof(refusal)) != 0) {
+      return Fail(queue, "%s", refusal);
     }
 
     if (SameNameIgnoringCase(keyword, "Name")) {

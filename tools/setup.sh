@@ -18,7 +18,7 @@ case "${1:-}" in
   build) packages=$build_packages ;;
   test)
     packages="$build_packages $windows_packages $fuzz_packages osslsigncode openssl
-      dpkg-dev lintian unzip"
+      dpkg-dev lintian unzip locales"
     ;;
   fuzz) packages="$build_packages $fuzz_packages" ;;
   bench) packages="$build_packages $windows_packages" ;;
@@ -48,6 +48,23 @@ if [ -n "$missing" ]; then
   echo "setup: installing$missing" >&2
   apt-get update -qq </dev/null
   apt-get install -y -qq --no-install-recommends $missing </dev/null >/dev/null
+fi
+
+# The code-page tests run both makers and the installer in these locales.
+# Wine takes a program's ANSI code page from its locale's name, but reads
+# the names of files in the locale's character set only when the locale
+# exists.
+if [ "${1:-}" = test ]; then
+  for locale in pl_PL ru_RU el_GR ja_JP; do
+    if ! locale -a 2>/dev/null | grep -qx "$locale.utf8"; then
+      if [ "$(id -u)" != 0 ]; then
+        echo "setup: missing locale $locale.UTF-8; run this script as root to generate it" >&2
+        exit 1
+      fi
+      echo "setup: generating locale $locale.UTF-8" >&2
+      localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    fi
+  done
 fi
 
 # The installer stub compiles code from Debian's own source packages.

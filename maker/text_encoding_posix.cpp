@@ -1,0 +1,119 @@
+// The package code page of the Linux maker, from the environment, and the
+// conversions through the C library's iconv.
+#include <errno.h>
+#include <iconv.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "maker/text_encoding.h"
+
+namespace quib {
+
+static bool chosen = false;
+static unsigned code_page_number = 1252;
+static int choice_failed = 0;
+static char origin[160];
+
+// Works out the package code page once.
+static void Choose() {
+  if (chosen) return;
+  chosen = true;
+  choice_failed =
+      ChoosePackageCodePage(getenv("QUIB_CODEPAGE"), getenv("LC_ALL"), getenv("LC_CTYPE"),
+                            getenv("LANG"), &code_page_number, origin, sizeof(origin));
+}
+
+unsigned PackageCodePage() {
+  Choose();
+  return code_page_number;
+}
+
+const char* PackageCodePageOrigin() {
+  Choose();
+  return origin;
+}
+
+int CheckPackageCodePage() {
+  Choose();
+  if (choice_failed) fprintf(stderr, "%s\n", origin);
+  return choice_failed;
+}
+
+// A pair of converters between UTF-8 and one code page, kept open for the
+// next call: a run converts to one code page only.
+struct Converters {
+  unsigned code_page;  // 0 while none is open
+  iconv_t to_code_page;
+  iconv_t to_utf8;
+};
+static Converters converters = {0, (iconv_t)-1, (iconv_t)-1};
+
+// Opens the converters for `code_page`. Returns false when iconv has none.
+static bool OpenConverters(unsigned code_page) {
+  if (converters.code_page == code_page) return true;
+  if (converters.code_page != 0) {
+    iconv_close(converters.to_code_page);
+    iconv_close(converters.to_utf8);
+    converters.code_page = 0;
+  }
+  char name[16];
+  snprintf(name, sizeof(name), "CP%u", code_page);
+  iconv_t to = iconv_open(name, "UTF-8");
+  if (to == (iconv_t)-1) return false;
+  iconv_t back = iconv_open("UTF-8", name);
+  if (back == (iconv_t)-1) {
+    iconv_close(to);
+    return false;
+  }
+  converters.code_page = code_page;
+  converters.to_code_page = to;
+  converters.to_utf8 = back;
+  return true;
+}
+
+// Converts `length` bytes at `in` with `cd` into `out` (capacity `cap`),
+// from a fresh state. Returns the bytes written, or -1 when iconv refuses.
+static long Convert(iconv_t cd, const char* in, size_t length, char* out, size_t cap) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* source = const_cast<char*>(in);
+  size_t source_left = length;
+  char* target = out;
+  size_t target_left = cap;
+  if (iconv(cd, &source, &source_left, &target, &target_left) == (size_t)-1) return -1;
+  // Whatever a state-keeping code page still holds.
+  if (iconv(cd, nullptr, nullptr, &target, &target_left) == (size_t)-1) return -1;
+  return (long)(cap - target_left);
+}
+
+int EncodeCharacter(unsigned code_page, const char* utf8, size_t length, char* out, size_t cap) {
+  if (!OpenConverters(code_page)) return -1;
+  const long written = Convert(converters.to_code_page, utf8, length, out, cap);
+  if (written <= 0) return 0;
+  // A character that the code page holds only as a look-alike comes back
+  // as another one; Windows refuses such characters too.
+  char back[8];
+  const long returned = Convert(converters.to_utf8, out, (size_t)written, back, sizeof(back));
+  if (returned != (long)length || memcmp(back, utf8, length) != 0) return 0;
+  return (int)written;
+}
+
+int CodePageToUtf8(unsigned code_page, const char* text, char* out, size_t cap) {
+  const size_t n = strlen(text);
+  bool ascii = true;
+  for (size_t i = 0; i < n; ++i) {
+    if ((unsigned char)text[i] > 0x7F) ascii = false;
+  }
+  if (ascii) {
+    if (n >= cap) return 1;
+    memcpy(out, text, n + 1);
+    return 0;
+  }
+  if (cap == 0 || !OpenConverters(code_page)) return 1;
+  const long written = Convert(converters.to_utf8, text, n, out, cap - 1);
+  if (written < 0) return 1;
+  out[written] = 0;
+  return 0;
+}
+
+}  // namespace quib

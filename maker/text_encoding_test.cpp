@@ -1,0 +1,272 @@
+// The text rules of both makers, each on its own platform's conversion
+// (iconv on Linux, Win32 under Wine). The build runs these tests with the
+// locale C.UTF-8, whose package code page is 1252 on both.
+#include "maker/text_encoding.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+namespace quib {
+namespace {
+
+bool IsValid(const std::string& bytes) {
+  Utf8Checker check;
+  StartUtf8Check(&check);
+  for (char c : bytes) CheckUtf8Byte(&check, (unsigned char)c);
+  return CheckedValidUtf8(&check);
+}
+
+TEST(Utf8Test, ValidAndInvalidSequences) {
+  struct Case {
+    const char* bytes;
+    bool valid;
+  } cases[] = {
+      {"plain", true},
+      {"caf\xC3\xA9", true},
+      {"\xE2\x82\xAC", true},       // the euro sign
+      {"\xF0\x9F\x98\x80", true},   // beyond the BMP
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"caf\xE9", false},           // Latin-1
+      {"\xC0\xAF", false},          // overlong slash
+      {"\xE0\x80\xAF", false},      // overlong again
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xC3", false},              // cut short
+      {"\xE2\x82", false},
+      {"\x80", false},  // a continuation alone
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValid(c.bytes), c.valid) << c.bytes;
+  EXPECT_EQ(Utf8CharacterLength("\xC3\xA9x"), 2u);
+  EXPECT_EQ(Utf8CharacterLength("\xF0\x9F\x98\x80"), 4u);
+  EXPECT_EQ(Utf8CharacterLength("\xE9x"), 0u);
+  EXPECT_EQ(Utf8CharacterLength(""), 0u);
+  EXPECT_EQ(DecodeUtf8Character("\xE6\x97\xA5", 3), 0x65E5u);
+  EXPECT_EQ(DecodeUtf8Character("\xF0\x9F\x98\x80", 4), 0x1F600u);
+}
+
+TEST(CodePageTest, LocalesGiveWindowsCodePages) {
+  struct Case {
+    const char* locale;
+    unsigned code_page;
+  } cases[] = {
+      {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932},  {"el_GR.UTF-8", 1253},
+      {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},       {"hu_HU.utf8", 1250},
+      {"tr_TR.UTF-8", 1254}, {"he_IL.UTF-8", 1255}, {"ar_EG.UTF-8", 1256},
+      {"ar_SA", 1256},       {"lt_LT.UTF-8", 1257}, {"lv_LV", 1257},
+      {"et_EE", 1257},       {"vi_VN", 1258},       {"th_TH.UTF-8", 874},
+      {"zh_CN.UTF-8", 936},  {"ko_KR.UTF-8", 949},  {"zh_TW.UTF-8", 950},
+      {"zh_HK", 950},        {"uk_UA", 1251},       {"en_US.UTF-8", 1252},
+      {"de_DE@euro", 1252},  {"fr_FR", 1252},       {"C", 1252},
+      {"C.UTF-8", 1252},     {"POSIX", 1252},       {"", 1252},
+      {"ru", 1251},          {"sr_RS", 1251},       {"sr_RS@latin", 1250},
+      {"kok_IN", 1252},      {"jam_JM", 1252},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodePageOfLocale(c.locale), c.code_page) << c.locale;
+}
+
+TEST(CodePageTest, TheFirstSetVariableDecides) {
+  struct Case {
+    const char *quib, *lc_all, *lc_ctype, *lang;
+    int result;
+    unsigned code_page;
+    const char* origin;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, 0, 1252, "no locale is set"},
+      {nullptr, nullptr, nullptr, "ru_RU.UTF-8", 0, 1251, "from LANG=ru_RU.UTF-8"},
+      {nullptr, nullptr, "el_GR.UTF-8", "ru_RU.UTF-8", 0, 1253, "from LC_CTYPE=el_GR.UTF-8"},
+      {nullptr, "ja_JP.UTF-8", "el_GR.UTF-8", "ru_RU", 0, 932, "from LC_ALL=ja_JP.UTF-8"},
+      // An empty variable counts as unset.
+      {nullptr, "", "", "pl_PL.UTF-8", 0, 1250, "from LANG=pl_PL.UTF-8"},
+      {"1251", "ja_JP.UTF-8", nullptr, nullptr, 0, 1251, "from QUIB_CODEPAGE=1251"},
+      {"932", nullptr, nullptr, nullptr, 0, 932, "from QUIB_CODEPAGE=932"},
+  };
+  for (const Case& c : cases) {
+    unsigned number = 0;
+    char origin[160];
+    EXPECT_EQ(ChoosePackageCodePage(c.quib, c.lc_all, c.lc_ctype, c.lang, &number, origin,
+                                    sizeof(origin)),
+              c.result);
+    EXPECT_EQ(number, c.code_page) << c.origin;
+    EXPECT_STREQ(origin, c.origin);
+  }
+  for (const char* bad : {"", "65001", "1252x", "-1252", "cp1252", "437", "4294968548"}) {
+    unsigned number = 0;
+    char origin[160];
+    EXPECT_EQ(
+        ChoosePackageCodePage(bad, nullptr, nullptr, "ru_RU", &number, origin, sizeof(origin)), 1)
+        << bad;
+    EXPECT_EQ(std::string(origin),
+              std::string("QUIB_CODEPAGE=") + bad +
+                  " is not a code page this maker converts to (874, 932, 936, 949, 950, 1250 "
+                  "to 1258)");
+  }
+}
+
+TEST(CodePageTest, TheTestsRunWithCodePage1252) {
+  EXPECT_EQ(PackageCodePage(), 1252u) << PackageCodePageOrigin();
+  EXPECT_EQ(CheckPackageCodePage(), 0);
+}
+
+// Converts and returns the bytes, or "refused <reason> U+XXXX".
+std::string Convert(unsigned code_page, const char* utf8, bool is_path = false, size_t cap = 260) {
+  char out[300];
+  memset(out, 'x', sizeof(out));
+  TextRefusal refusal;
+  if (TextToCodePage(code_page, utf8, is_path, out, cap, &refusal) == 0) return out;
+  EXPECT_EQ(out[0], 0);
+  char shown[64];
+  snprintf(shown, sizeof(shown), "refused %d U+%04X %s", refusal.reason, refusal.code_point,
+           refusal.character);
+  return shown;
+}
+
+TEST(ConversionTest, TextsInEachCodePage) {
+  struct Case {
+    unsigned code_page;
+    const char* utf8;
+    const char* expected;
+  } cases[] = {
+      {1252, "plain ASCII", "plain ASCII"},
+      {1252, "Caf\xC3\xA9 Visualizer", "Caf\xE9 Visualizer"},
+      {1252, "\xE2\x82\xAC 5", "\x80 5"},
+      {1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xA3\xF3\x64\x9F"},      // Łódź
+      {1251, "\xD0\x9F\xD1\x80\xD0\xB8", "\xCF\xF0\xE8"},              // При
+      {1253, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC", "\xC5\xEB\xEB\xDC"},  // Ελλά
+      {932, "\xE6\x97\xA5\xE6\x9C\xAC", "\x93\xFA\x96\x7B"},           // 日本
+      {932, "\xEF\xBD\xB1", "\xB1"},                                   // half-width katakana
+      {1252, "\xE6\x97\xA5", "refused 2 U+65E5 \xE6\x97\xA5"},
+      {1251, "caf\xC3\xA9", "refused 2 U+00E9 \xC3\xA9"},
+      // Windows would give "a" by best fit; the makers refuse it.
+      {1252, "\xC4\x81", "refused 2 U+0101 \xC4\x81"},
+      {1252, "\xF0\x9F\x98\x80", "refused 2 U+1F600 \xF0\x9F\x98\x80"},
+      {1252, "caf\xE9", "refused 1 U+0000 "},
+      // A double-byte character whose second byte is a backslash is fine in
+      // a text, not in a path.
+      {932, "\xE8\xA1\xA8", "\x95\x5C"},  // 表
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.code_page, c.utf8), c.expected) << c.utf8;
+  EXPECT_EQ(Convert(932, "\xE8\xA1\xA8.txt", true), "refused 3 U+8868 \xE8\xA1\xA8");
+  EXPECT_EQ(Convert(932, "\xE6\x97\xA5\\a.txt", true), "\x93\xFA\\a.txt");
+  // The terminating zero must fit too.
+  EXPECT_EQ(Convert(1252, "caf\xC3\xA9", false, 5), "caf\xE9");
+  EXPECT_EQ(Convert(1252, "caf\xC3\xA9", false, 4), "refused 4 U+0000 ");
+  EXPECT_EQ(Convert(1252, "abcd", false, 5), "abcd");
+}
+
+TEST(ConversionTest, CodePageTextsComeBackAsTheyWereWritten) {
+  for (unsigned code_page : {1250u, 1251u, 1252u, 1253u, 932u}) {
+    for (const char* utf8 :
+         {"Caf\xC3\xA9", "\xD0\x9F\xD1\x80\xD0\xB8", "\xCE\x95\xCE\xBB",
+          "\xE6\x97\xA5\xE6\x9C\xAC\\a", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "only ASCII\\"}) {
+      char bytes[64], back[64];
+      TextRefusal refusal;
+      if (TextToCodePage(code_page, utf8, false, bytes, sizeof(bytes), &refusal) != 0) continue;
+      ASSERT_EQ(CodePageToUtf8(code_page, bytes, back, sizeof(back)), 0) << code_page << utf8;
+      EXPECT_STREQ(back, utf8) << code_page;
+    }
+  }
+  char out[8];
+  EXPECT_EQ(CodePageToUtf8(1252, "abc", out, sizeof(out)), 0);
+  EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(CodePageToUtf8(1252, "abcdefgh", out, sizeof(out)), 1);
+  EXPECT_EQ(CodePageToUtf8(1252, "\xE9\xE9\xE9\xE9", out, sizeof(out)), 1);
+}
+
+// Writes `bytes` to a stream, decides, and returns what follows the
+// stream's position then.
+std::string Take(const std::string& bytes, int* is_utf8) {
+  FILE* f = tmpfile();
+  EXPECT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  ScriptEncoding encoding;
+  TakeScriptEncoding(f, &encoding);
+  *is_utf8 = encoding.is_utf8;
+  std::string rest;
+  int c;
+  while ((c = getc(f)) != EOF) rest += (char)c;
+  fclose(f);
+  return rest;
+}
+
+TEST(ScriptEncodingTest, MarkOrValidUtf8WithMoreThanAscii) {
+  struct Case {
+    std::string bytes;
+    int is_utf8;
+    std::string rest;
+  } cases[] = {
+      {"Name A\n", 0, "Name A\n"},
+      {"\xEF\xBB\xBFName A\n", 1, "Name A\n"},
+      {"\xEF\xBB\xBF", 1, ""},
+      {"Name Caf\xC3\xA9\n", 1, "Name Caf\xC3\xA9\n"},
+      {"Name Caf\xE9\n", 0, "Name Caf\xE9\n"},
+      // Valid until the end, where a character is cut short.
+      {"Name Caf\xC3\xA9\n\xC3", 0, "Name Caf\xC3\xA9\n\xC3"},
+      // With the mark, bytes that are not UTF-8 are refused line by line.
+      {"\xEF\xBB\xBFName Caf\xE9\n", 1, "Name Caf\xE9\n"},
+      {"", 0, ""},
+      {"\xEF\xBB", 0, "\xEF\xBB"},
+  };
+  for (const Case& c : cases) {
+    int is_utf8 = -1;
+    EXPECT_EQ(Take(c.bytes, &is_utf8), c.rest) << c.bytes;
+    EXPECT_EQ(is_utf8, c.is_utf8) << c.bytes;
+  }
+}
+
+// Converts `argument` of `keyword` on line 7 and returns the result, or
+// the message.
+std::string Statement(int is_utf8, const char* keyword, const char* argument) {
+  ScriptEncoding encoding = {is_utf8};
+  char line[64];
+  snprintf(line, sizeof(line), "%s", argument);
+  char message[256];
+  if (ConvertStatementArgument(&encoding, keyword, line, sizeof(line), 7, message,
+                               sizeof(message)) != 0) {
+    return message;
+  }
+  return line;
+}
+
+TEST(ScriptEncodingTest, ArgumentsOfUtf8ScriptsAreConverted) {
+  EXPECT_EQ(Statement(1, "Name", "Caf\xC3\xA9"), "Caf\xE9");
+  EXPECT_EQ(Statement(0, "Name", "Caf\xC3\xA9"), "Caf\xC3\xA9");
+  EXPECT_EQ(Statement(1, "AddFile", "d\\*.txt"), "d\\*.txt");
+  EXPECT_EQ(Statement(1, "ExecFile", "\xE6\x97\xA5.exe"),
+            "Line 7 holds \"\xE6\x97\xA5\" (U+65E5), which code page 1252 cannot hold\n");
+  EXPECT_EQ(Statement(1, "Text", "\xEF\xBB\xBF"),
+            "Line 7 holds \"\xEF\xBB\xBF\" (U+FEFF), which code page 1252 cannot hold\n");
+  EXPECT_EQ(Statement(1, "Text", "x\xE9"), "Line 7 is not UTF-8\n");
+}
+
+TEST(FoundNameTest, NamesAreConvertedOrRefusedByName) {
+  char name[260];
+  TextRefusal refusal;
+  EXPECT_EQ(FoundNameToCodePage("plain.txt", name, sizeof(name), &refusal), 0);
+  EXPECT_STREQ(name, "plain.txt");
+  EXPECT_EQ(FoundNameToCodePage("caf\xC3\xA9.txt", name, sizeof(name), &refusal), 0);
+  EXPECT_STREQ(name, "caf\xE9.txt");
+
+  char message[512];
+  ASSERT_EQ(FoundNameToCodePage("\xE6\x97\xA5.txt", name, sizeof(name), &refusal), 1);
+  EXPECT_STREQ(name, "\xE6\x97\xA5.txt");
+  FormatNameRefusal("\xE6\x97\xA5.txt", &refusal, message, sizeof(message));
+  EXPECT_STREQ(message,
+               "AddFile: \"\xE6\x97\xA5.txt\" holds \"\xE6\x97\xA5\" (U+65E5), which code page "
+               "1252 cannot hold\n");
+
+  ASSERT_EQ(FoundNameToCodePage("caf\xE9.txt", name, sizeof(name), &refusal), 1);
+  FormatNameRefusal("caf\xE9.txt", &refusal, message, sizeof(message));
+  EXPECT_STREQ(message, "AddFile: the name \"caf\\xE9.txt\" is not UTF-8\n");
+
+  std::string long_name(300, 'a');
+  ASSERT_EQ(FoundNameToCodePage(long_name.c_str(), name, sizeof(name), &refusal), 1);
+  EXPECT_EQ(refusal.reason, kTextTooLong);
+  EXPECT_EQ(std::string(name), long_name.substr(0, 259));
+}
+
+}  // namespace
+}  // namespace quib
