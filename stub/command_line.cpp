@@ -12,12 +12,15 @@ int IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// Appends `c` to the argument `arg` of length `*n`, cut beyond its field.
+// Room for one argument: a switch's name ("/dir=") and a path.
+const size_t kArgumentSize = kPathFieldSize + 5;
+
+// Appends `c` to the argument `arg` of length `*n`, cut beyond its room.
 void Put(char* arg, size_t* n, char c) {
-  if (*n + 1 < kPathFieldSize) arg[(*n)++] = c;
+  if (*n + 1 < kArgumentSize) arg[(*n)++] = c;
 }
 
-// Reads the argument at `*pos` into `arg` (capacity kPathFieldSize, cut
+// Reads the argument at `*pos` into `arg` (capacity kArgumentSize, cut
 // beyond it) and moves `*pos` past it. The program name has rules of its
 // own: it ends at its closing quote, and backslashes are plain.
 void NextArgument(const char** pos, char* arg, int program_name) {
@@ -83,7 +86,7 @@ void TakeArgument(const char* arg, InstallOptions* options) {
 
 void ParseCommandLine(const char* line, InstallOptions* options) {
   ZeroBytes(options, sizeof(*options));
-  char arg[kPathFieldSize];
+  char arg[kArgumentSize];
   int program_name = 1;
   while (*line != 0) {
     while (IsBlank(*line)) ++line;

@@ -59,7 +59,6 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
     AppendText(message, sizeof(message), &len, kCannotWrite2);
     AppendText(message, sizeof(message), &len, "\n\n");
     AppendReason(message, sizeof(message), &len, error);
-    AppendText(message, sizeof(message), &len, ".");
     const int answer =
         MessageBoxA(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
     if (answer == IDRETRY) return 1;

@@ -113,9 +113,14 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
       if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
-      // Under /passive the dialog goes on as if "Next >" were pressed, once
-      // it is on screen.
-      if (g_options.passive) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      // Under /passive the dialog goes on as if "Next >" were pressed. The
+      // dialog manager would show it only once its queue is empty, which is
+      // after the install: it is shown and painted first.
+      if (g_options.passive) {
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      }
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wparam)) {

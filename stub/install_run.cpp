@@ -56,7 +56,7 @@ DWORD StartProcess(char* line, const char* dir) {
 // or else runs to one of the blanks that the author wrote: each of them is
 // tried in turn, as the system tries them on an unquoted command line, until
 // a program starts. A command without a program starts nothing. The log
-// gets the command line that started, or the last one tried.
+// gets the command line that started, or else the command as written.
 void StartCommand(char* item, const char* install_dir) {
   while (IsBlank(*item)) ++item;
   char line[kCommandLineSize];
@@ -80,8 +80,13 @@ void StartCommand(char* item, const char* install_dir) {
     *end = stop;
     AppendExpanded(line, &len, quoted && stop != 0 ? end + 1 : end);
     const DWORD error = StartProcess(line, install_dir);
-    if (error == 0 || quoted || stop == 0) {
-      LogLine(error == 0 ? "Started: " : "Not started: ", line, error);
+    if (error == 0) {
+      LogLine("Started: ", line, 0);
+      return;
+    }
+    if (quoted || stop == 0) {
+      // As the author wrote it, with the last try's reason.
+      LogLine("Not started: ", item, error);
       return;
     }
     ++end;
