@@ -58,6 +58,9 @@ set(STUB_INFLATE quib_stub_inflate_${STUB_INFLATER})
 # The stub's core, built with the stub's flags, linked with the shipped
 # inflater by the stub and by the tests that run it on the real Win32 API.
 add_library(quib_stub_core_objects OBJECT
+  stub/command_line.cpp
+  stub/install_log.cpp
+  stub/install_log_win32.cpp
   stub/package_loader.cpp
   stub/package_parser.cpp
   stub/path_variables.cpp

@@ -21,6 +21,8 @@ add_executable(load_dll tests/stub_load_dll.cpp)
 
 # In-process tests that touch nothing shared.
 add_executable(stub_tests
+  stub/command_line_test.cpp
+  stub/install_log_test.cpp
   stub/package_loader_test.cpp
   stub/path_variables_test.cpp
   stub/file_placement_test.cpp
@@ -81,6 +83,12 @@ target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32 she
 add_dependencies(stub_dialog_tests record_args)
 gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 
+# QUIBfiles started with the switches of deployment tools.
+add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_switches_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_switches_tests record_args)
+gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
 # QUIBfiles run beside planted DLLs, with Wine told to look for comctl32.dll
 # and uxtheme.dll where Windows looks first for any DLL that is not one of
 # its KnownDLLs: in the program's own folder.
@@ -111,6 +119,7 @@ gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 1
 # Attacks on the package loader: every cut point of a package.
 add_executable(package_sweep_tests tests/package_sweep_test.cpp tests/gtest_main_win32.cpp)
 target_link_libraries(package_sweep_tests PRIVATE quib_stub_core quib_stub_test_util)
+add_dependencies(package_sweep_tests record_args)
 gtest_discover_tests(package_sweep_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 
 # The installer on a full drive: drive Q: on the small tmpfs of the native

@@ -84,12 +84,15 @@ int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed)
   static PackageSettings want;
   memset(&want, 0, sizeof(want));
   unsigned char presence = 0;
-  Take(&c, &presence, 1);
-  if (presence != 0) Take(&c, want.default_dir, kPathFieldSize);
-  Take(&c, want.name, kTextFieldSize);
-  Take(&c, want.text, kTextFieldSize);
-  Take(&c, &want.silent, 4);
-  Take(&c, &want.file_count, 4);
+  if (Take(&c, &presence, 1) < 1) return kLoadBadRecord;
+  if (presence != 0 && Take(&c, want.default_dir, kPathFieldSize) < kPathFieldSize) {
+    return kLoadBadRecord;
+  }
+  if (Take(&c, want.name, kTextFieldSize) < kTextFieldSize ||
+      Take(&c, want.text, kTextFieldSize) < kTextFieldSize || Take(&c, &want.silent, 4) < 4 ||
+      Take(&c, &want.file_count, 4) < 4) {
+    return kLoadBadRecord;
+  }
   if (!IsTerminated(want.default_dir, kPathFieldSize) || !IsTerminated(want.name, kTextFieldSize) ||
       !IsTerminated(want.text, kTextFieldSize)) {
     return kLoadBadRecord;
@@ -130,7 +133,7 @@ int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed)
   if (Take(&c, &list_length, 4) < 4 || list_length > kMaxCommandListLength) {
     return kLoadBadCommands;
   }
-  Take(&c, want.commands, list_length);
+  if (Take(&c, want.commands, list_length) < list_length) return kLoadBadCommands;
   if (!IsTerminated(want.commands, kCommandListSize)) return kLoadBadCommands;
   if (parsed != nullptr) Same(parsed->commands, want.commands, kCommandListSize, "command list");
   return kLoadOk;

@@ -4,7 +4,10 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/command_line.h"
+#include "stub/exit_codes.h"
 #include "stub/inflate.h"
+#include "stub/install_log.h"
 #include "stub/path_variables.h"
 
 namespace quib {
@@ -43,23 +46,41 @@ void BuildTargetPath(char* target, const char* name, const char* install_dir) {
   }
 }
 
-// Asks what to do about `target`, which could not be written. Returns only
-// for retry (1) or ignore (0); abort ends the process.
-int AskAbortRetryIgnore(const char* target) {
-  char message[kTargetPathSize];
-  size_t len = 0;
-  message[0] = 0;
-  AppendText(message, sizeof(message), &len, kCannotWrite1);
-  AppendText(message, sizeof(message), &len, target);
-  AppendText(message, sizeof(message), &len, kCannotWrite2);
-  const int answer =
-      MessageBoxA(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-  if (answer == IDABORT) {
+// Asks what to do about `target`, which could not be placed for the Windows
+// error `error`. Returns only for retry (1) or ignore (0); abort ends the
+// run, and so does any failure when nobody is asked.
+int AskAbortRetryIgnore(const char* target, DWORD error) {
+  if (!Unattended()) {
+    char message[kLogLineSize];
+    size_t len = 0;
+    message[0] = 0;
+    AppendText(message, sizeof(message), &len, kCannotWrite1);
+    AppendText(message, sizeof(message), &len, target);
+    AppendText(message, sizeof(message), &len, kCannotWrite2);
+    AppendText(message, sizeof(message), &len, "\n\n");
+    AppendReason(message, sizeof(message), &len, error);
+    const int answer =
+        MessageBoxA(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+    if (answer == IDRETRY) return 1;
+    if (answer != IDABORT) {
+      LogLine("Skipped: ", target, error);
+      return 0;
+    }
+  }
+  LogLine("Failed: ", target, error);
+  if (!Unattended()) {
     MessageBoxA(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
                 MB_ICONWARNING);
-    ExitProcess(0);
   }
-  return answer == IDRETRY;
+  EndRun(kExitFailed);
+}
+
+// Shows `message` as a fatal error, unless nobody is asked, and ends the
+// run with `exit_code`.
+[[noreturn]] void EndWithError(const char* message, unsigned exit_code) {
+  LogLine("Error: ", message, 0);
+  if (!Unattended()) MessageBoxA(nullptr, message, g_package.name, MB_ICONERROR);
+  EndRun(exit_code);
 }
 
 }  // namespace
@@ -117,15 +138,11 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
   // An empty file still gets a valid buffer of its own.
   unsigned char* out = static_cast<unsigned char*>(
       GlobalAlloc(GMEM_FIXED, uncompressed_size > 0 ? uncompressed_size : 1));
-  if (out == nullptr) {
-    MessageBoxA(nullptr, "Error allocating memory.", g_package.name, MB_ICONERROR);
-    ExitProcess(0);
-  }
+  if (out == nullptr) EndWithError("Error allocating memory.", kExitNoMemory);
   uint32_t inflated = uncompressed_size;
   if (InflateStream(out, &inflated, data, compressed_size) != kInflateOk) {
-    MessageBoxA(nullptr, "Installer Corrupted.", g_package.name, MB_ICONERROR);
     GlobalFree(out);
-    ExitProcess(0);
+    EndWithError("Installer Corrupted.", kExitDamaged);
   }
   *length = inflated;
   return out;
@@ -133,49 +150,79 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
 
 namespace {
 
-// Creates the target as a new file, for writing through to the disk; fails
-// when any file of that name is there.
-HANDLE CreateNewTarget(const char* target) {
-  return CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+// The calling thread's last Windows error; never 0, so that a failure
+// that sets none still counts as one.
+DWORD LastError() {
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+// Opens `path` for writing through to the disk, creating it as `how` says.
+HANDLE OpenForWriting(const char* path, DWORD how) {
+  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, how,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
 }
 
+// Writes the `length` bytes at `bytes` into the open `file` and closes it.
+// Returns 0, or the Windows error of the write or the close; a write that
+// comes short without one (a full disk) gives ERROR_DISK_FULL. The file is
+// closed either way.
+DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
+  DWORD written = 0;
+  DWORD error = 0;
+  if (!WriteFile(file, bytes, length, &written, nullptr)) {
+    error = LastError();
+  } else if (written != length) {
+    error = ERROR_DISK_FULL;
+  }
+  if (!CloseHandle(file) && error == 0) error = LastError();
+  return error;
+}
+
 // Makes the directories of `target` (at most 259 characters), then puts a
-// new file holding the `length` bytes at `bytes` in the place of whatever
-// is at `target`. Returns 0 when the file is placed, 1 when it cannot be
-// created or not be written in full; a short file is taken away again.
-int WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
+// file holding the `length` bytes at `bytes` at `target`. Returns 0 when the
+// file is placed, else the Windows error; a file that was there before stays
+// as it was, and nothing else is left behind.
+//
+// A new target is created in its place (CREATE_NEW), which saves the look-up
+// of a name that is not there. A target that exists is replaced only by a
+// complete new file: the bytes go to a temporary file beside it, made under
+// a name that no file there has (GetTempFileNameA creates it), which is then
+// moved over the target in one step. Its directory entry goes with the move,
+// so a file that is also linked elsewhere keeps its bytes there, and nothing
+// of the old file's attributes passes to the new one.
+DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), target);
   const int last = FindLastOf(dir, "\\", -1);
   if (last >= 0) dir[last] = 0;
   if (last >= 0 && !SameText(dir, g_last_dir)) CreateDirectories(dir);
-  // An old file is deleted rather than emptied and written over: its
-  // directory entry goes with it, so a file that is also linked elsewhere
-  // keeps its bytes there, and nothing of the old file's attributes passes
-  // to the new one. Trying to create first saves a new file the failed
-  // look-up of a delete, which a file system that folds case in software
-  // pays with a scan of the whole directory.
-  HANDLE file = CreateNewTarget(target);
-  if (file == INVALID_HANDLE_VALUE) {
-    DeleteFileA(target);
-    file = CreateNewTarget(target);
+  HANDLE file = OpenForWriting(target, CREATE_NEW);
+  DWORD error = 0;
+  if (file != INVALID_HANDLE_VALUE) {
+    error = FillAndClose(file, bytes, length);
+    // Only the new file's own short bytes go.
+    if (error != 0) DeleteFileA(target);
+  } else if ((error = LastError()) == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(last >= 0 ? dir : ".", "qb", 0, temp)) {
+      error = LastError();
+    } else {
+      file = OpenForWriting(temp, TRUNCATE_EXISTING);
+      error = file == INVALID_HANDLE_VALUE ? LastError() : FillAndClose(file, bytes, length);
+      if (error == 0 &&
+          !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastError();
+      }
+      if (error != 0) DeleteFileA(temp);
+    }
   }
-  if (file == INVALID_HANDLE_VALUE) {
-    // Whatever stood in the way may be gone by the next file in this
-    // directory, which then makes the directories again.
-    g_last_dir[0] = 0;
-    return 1;
-  }
-  // The directory exists now, so later files in it need not make it.
-  if (last >= 0) SetField(g_last_dir, sizeof(g_last_dir), dir);
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes, length, &written, nullptr);
-  CloseHandle(file);
-  // A full disk shows here, as a failed or short write.
-  if (ok && written == length) return 0;
-  DeleteFileA(target);
-  return 1;
+  // Whatever stood in the way may be gone by the next file in this
+  // directory, which then makes the directories again; once placed, the
+  // directory exists, so later files in it need not make it.
+  g_last_dir[0] = 0;
+  if (error == 0 && last >= 0) SetField(g_last_dir, sizeof(g_last_dir), dir);
+  return error;
 }
 
 }  // namespace
@@ -189,8 +236,12 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
   for (;;) {
-    if (fits && WriteTarget(target, bytes, length) == 0) break;
-    if (!AskAbortRetryIgnore(target)) break;
+    const DWORD error = fits ? WriteTarget(target, bytes, length) : ERROR_FILENAME_EXCED_RANGE;
+    if (error == 0) {
+      LogLine("Placed: ", target, 0);
+      break;
+    }
+    if (!AskAbortRetryIgnore(target, error)) break;
   }
   GlobalFree(bytes);
 }

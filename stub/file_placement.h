@@ -19,23 +19,25 @@ const size_t kTargetPathSize = 1024;
 
 // Places the files of g_package in package order under `install_dir`
 // (ending with a backslash), showing each target path in the status line of
-// `window` and advancing its progress bar; `window` may be null. Returns 0
-// after the last file, or ends the process on abort, lack of memory or a
-// damaged stream.
+// `window` and advancing its progress bar; `window` may be null. Logs each
+// file placed, skipped or failed. Returns 0 after the last file, or ends the
+// run (EndRun) on abort, lack of memory or a damaged stream, and at the
+// first file that cannot be placed when the run is unattended.
 int PlaceFiles(HWND window, const char* install_dir);
 
 // Writes `entry` at `target`, in place of any file there, creating its
-// directories first. The entry is inflated before the target is touched.
-// When the file cannot be created or not be written in full, asks to abort
-// (the process ends), retry (directories and file again) or ignore (the
-// file is left out).
+// directories first. The entry is inflated before the target is touched,
+// and a file at the target is replaced only by a complete new one. When the
+// file cannot be placed, asks to abort (the run ends with 1603), retry
+// (directories and file again) or ignore (the file is left out, any old one
+// kept); unattended, the run ends with 1603 at once.
 void PlaceFile(const PackageEntry* entry, const char* target);
 
 // Inflates `compressed_size` bytes at `data` into a new GlobalAlloc block
 // of `uncompressed_size` bytes (at least one) and returns it, with the
-// count of inflated bytes in `*length`; the caller frees it. Ends the
-// process with a message when the block cannot be allocated or the stream
-// does not inflate.
+// count of inflated bytes in `*length`; the caller frees it. Ends the run
+// with a message (none when unattended) when the block cannot be allocated
+// (exit code 8) or the stream does not inflate (1620).
 unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
                            uint32_t uncompressed_size, uint32_t* length);
 

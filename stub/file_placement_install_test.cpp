@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "stub/exit_codes.h"
 #include "tests/stub_install_fixture.h"
 #include "tests/package_reader.h"
 #include "tests/stub_test_util.h"
@@ -21,10 +24,14 @@ using quib_test::ReadFile;
 
 const char kMissing[] = "<missing>";
 
-std::string CannotWrite(const std::string& target) {
-  return "Couldn't open the file:\n\t\"" + target +
-         "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing "
-         "this file again, or \"ignore\" to skip this file.";
+// Whether `text` is the question about `target`, followed by the reason for
+// one of the Windows errors `errors`.
+::testing::AssertionResult AsksAbout(const std::string& text, const std::string& target,
+                                     std::initializer_list<unsigned long> errors) {
+  for (unsigned long error : errors) {
+    if (text == quib_test::CannotWriteText(target, error)) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "asked " << text;
 }
 
 TEST_F(InstallTest, EveryKindOfStoredNameLandsAtItsTarget) {
@@ -65,6 +72,57 @@ TEST_F(InstallTest, AnExistingFileIsReplaced) {
   EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "new");
 }
 
+// A target held open by another program, with each share mode it may
+// allow, cannot be replaced: it keeps its bytes, the question comes, and no
+// temporary file stays beside it after Ignore.
+TEST_F(InstallTest, ATargetHeldOpenKeepsItsBytesWhateverItShares) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  const std::string target = inst_ + "\\held.bin";
+  PackageSpec spec;
+  spec.files = {{"held.bin", quib_test::NoiseBytes(30000, 7)}, {"next.txt", "next"}};
+  for (DWORD share = 0; share < 8; ++share) {
+    quib_test::WriteFile(target, "old bytes");
+    DeleteFileA((inst_ + "\\next.txt").c_str());
+    const HANDLE holder = CreateFileA(target.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << share;
+    const int rc = Install(spec, [](const Box& b) { return b.has_ignore ? IDIGNORE : IDOK; });
+    CloseHandle(holder);
+    EXPECT_EQ(rc, quib_test::kRunnerReturned) << share;
+    EXPECT_EQ(boxes_.size(), 1u) << share;
+    EXPECT_EQ(ReadFile(target), "old bytes") << "share mode " << share;
+    EXPECT_EQ(ReadFile(inst_ + "\\next.txt"), "next") << share;
+    EXPECT_EQ(quib_test::FileNames(inst_ + "\\*.*"),
+              (std::vector<std::string>{".", "..", "held.bin", "next.txt"}))
+        << share;
+  }
+}
+
+// Over an installation of its own files, named as temporary files could
+// be, every file is replaced by its new bytes and nothing else remains.
+TEST_F(InstallTest, ReplacingAnInstallationLeavesExactlyItsFiles) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  PackageSpec spec;
+  std::vector<std::string> names = {".", ".."};
+  for (const char* name : {"qb0.tmp", "qb1.tmp", "qbFFFF.tmp", "QB12AB.TMP", "a.txt"}) {
+    spec.files.push_back({name, std::string("new ") + name});
+    names.push_back(name);
+  }
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(100 + i) + ".bin";
+    spec.files.push_back({name, quib_test::NoiseBytes(2000, i)});
+    names.push_back(name);
+  }
+  for (const quib_test::PackagedFile& f : spec.files)
+    quib_test::WriteFile(inst_ + "\\" + f.stored_name, "old");
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  for (const quib_test::PackagedFile& f : spec.files) {
+    EXPECT_EQ(ReadFile(inst_ + "\\" + f.stored_name), f.bytes) << f.stored_name;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(quib_test::FileNames(inst_ + "\\*.*"), names);
+}
+
 // What is wrong with the third of five files, and whether its target holds
 // a file already.
 enum Damage { kBrokenStream, kUnallocatableSize };
@@ -74,6 +132,7 @@ struct DamageCase {
   Damage damage;
   bool target_exists;
   const char* message;
+  unsigned exit_code;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -113,7 +172,7 @@ TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
   std::vector<Box> boxes;
   const int rc = quib_test::RunAnswering(
       quib_test::RunnerCommand(path, inst_), "", [](const Box&) { return IDOK; }, &boxes);
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rc, (int)c.exit_code);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, c.message);
   EXPECT_EQ(boxes[0].caption, "Five Files");
@@ -129,12 +188,14 @@ TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedFileTest,
-    ::testing::Values(
-        DamageCase{"BrokenStreamOverAnExistingFile", kBrokenStream, true, "Installer Corrupted."},
-        DamageCase{"BrokenStreamForANewFile", kBrokenStream, false, "Installer Corrupted."},
-        DamageCase{"NoMemoryOverAnExistingFile", kUnallocatableSize, true,
-                   "Error allocating memory."},
-        DamageCase{"NoMemoryForANewFile", kUnallocatableSize, false, "Error allocating memory."}),
+    ::testing::Values(DamageCase{"BrokenStreamOverAnExistingFile", kBrokenStream, true,
+                                 "Installer Corrupted.", kExitDamaged},
+                      DamageCase{"BrokenStreamForANewFile", kBrokenStream, false,
+                                 "Installer Corrupted.", kExitDamaged},
+                      DamageCase{"NoMemoryOverAnExistingFile", kUnallocatableSize, true,
+                                 "Error allocating memory.", kExitNoMemory},
+                      DamageCase{"NoMemoryForANewFile", kUnallocatableSize, false,
+                                 "Error allocating memory.", kExitNoMemory}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.what; });
 
 // What makes the second of three files fail, and how the run answers.
@@ -195,12 +256,14 @@ TEST_P(AbortRetryIgnoreTest, AnswersAreCarriedOut) {
 
   EXPECT_EQ(asked, c.answers.size());
   ASSERT_GE(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, CannotWrite(target));
+  // Held open: in use; cut short: the disk is full.
+  EXPECT_TRUE(AsksAbout(boxes_[0].text, target,
+                        {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_DISK_FULL}));
   EXPECT_EQ(boxes_[0].caption, "Error Installing");
   EXPECT_TRUE(boxes_[0].has_abort && boxes_[0].has_retry && boxes_[0].has_ignore);
   EXPECT_EQ(ReadFile(inst_ + "\\first.txt"), "1");
   if (c.aborted) {
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rc, (int)kExitFailed);
     ASSERT_EQ(boxes_.size(), c.answers.size() + 1);
     EXPECT_EQ(boxes_.back().text, "Installation aborted\n\n(Installation failed)");
     EXPECT_EQ(boxes_.back().caption, "Answers");
@@ -267,7 +330,9 @@ TEST_P(BlockedDirectoryTest, IsMadeOnceTheWayIsClear) {
                     }),
             quib_test::kRunnerReturned);
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, CannotWrite(inst_ + "\\sub\\a.txt"));
+  // A file stands where the directory belongs.
+  EXPECT_TRUE(AsksAbout(boxes_[0].text, inst_ + "\\sub\\a.txt",
+                        {ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED}));
   EXPECT_EQ(ReadFile(inst_ + "\\sub\\a.txt"), answer == IDRETRY ? "a" : kMissing);
   EXPECT_EQ(ReadFile(inst_ + "\\sub\\b.txt"), "b");
 }
@@ -285,7 +350,8 @@ TEST_F(InstallTest, TargetPathTooLongForTheDirectoryBuffersIsNotWritten) {
   EXPECT_EQ(Install(spec, [](const Box&) { return IDIGNORE; }), quib_test::kRunnerReturned);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].caption, "Error Installing");
-  EXPECT_EQ(boxes_[0].text, CannotWrite(inst_ + "\\" + long_dir + "\\" + std::string(50, 'm')));
+  EXPECT_TRUE(AsksAbout(boxes_[0].text, inst_ + "\\" + long_dir + "\\" + std::string(50, 'm'),
+                        {ERROR_FILENAME_EXCED_RANGE}));
   EXPECT_EQ(ReadFile(inst_ + "\\ok.txt"), "ok");
   // Its directory was not made either.
   EXPECT_EQ(GetFileAttributesA((inst_ + "\\" + long_dir).c_str()), INVALID_FILE_ATTRIBUTES);

@@ -4,6 +4,9 @@
 #include <shlobj.h>
 
 #include "format/quib_format.h"
+#include "stub/command_line.h"
+#include "stub/exit_codes.h"
+#include "stub/install_log.h"
 #include "stub/install_run.h"
 #include "stub/package.h"
 #include "stub/path_variables.h"
@@ -18,11 +21,21 @@ int g_default_dir_given = 0;
 // The package icon while the dialog exists.
 HICON g_dialog_icon = nullptr;
 
+// Ends an unattended run whose install directory `dir` fails the
+// drive-letter test; there is nobody to correct it.
+void RefuseUnattended(const char* dir) {
+  if (Unattended()) {
+    LogLine("Refused install directory: ", dir, 0);
+    EndRun(kExitFailed);
+  }
+}
+
 // "Next >": takes the field as the install directory and installs.
 void OnNext(HWND dialog) {
   GetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference, kPathFieldSize);
   NormaliseInstallDir(g_install_dir_reference);
   if (!HasDriveLetter(g_install_dir_reference)) {
+    RefuseUnattended(g_install_dir_reference);
     MessageBoxA(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
                 MB_OK);
     return;
@@ -76,8 +89,12 @@ int HasDriveLetter(const char* dir) {
 
 INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
   g_install_dir_reference = install_dir;
-  if (g_package.silent != 0) {
+  // A Silent package asks for the dialog only under /passive.
+  if (g_options.quiet || (g_package.silent != 0 && !g_options.passive)) {
     NormaliseInstallDir(install_dir);
+    // Unattended, tested as the dialog tests a typed directory; a Silent
+    // package started without switches installs as it always has.
+    if (!HasDriveLetter(install_dir)) RefuseUnattended(install_dir);
     PerformInstall(nullptr, install_dir);
     return 1;
   }
@@ -96,6 +113,14 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
       if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
+      // Under /passive the dialog goes on as if "Next >" were pressed. The
+      // dialog manager would show it only once its queue is empty, which is
+      // after the install: it is shown and painted first.
+      if (g_options.passive) {
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      }
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wparam)) {

@@ -9,9 +9,12 @@ namespace quib {
 
 // Runs the installer with `install_dir`, the run's 260-byte install
 // directory buffer holding the proposed directory, and records it as the
-// install directory reference. A silent package installs at once and gives
-// 1. Otherwise the dialog runs: 1 after the install, 0 when the user
-// cancelled, -1 when the dialog could not be created. `default_dir_given` chooses the wording of
+// install directory reference. Under /quiet, and for a Silent package
+// without /passive, installs at once with no window and gives 1. Otherwise
+// the dialog runs (under /passive it starts as if "Next >" were pressed):
+// 1 after the install, 0 when the user cancelled, -1 when the dialog could
+// not be created. Unattended, a directory without a drive letter ends the
+// run with 1603. `default_dir_given` chooses the wording of
 // the directory label and of the folder browser.
 INT_PTR RunInstaller(char* install_dir, int default_dir_given);
 

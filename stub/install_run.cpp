@@ -3,6 +3,7 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/file_placement.h"
+#include "stub/install_log.h"
 #include "stub/package.h"
 #include "stub/path_variables.h"
 
@@ -26,8 +27,8 @@ int AppendExpanded(char* line, size_t* len, const char* text) {
 }
 
 // Starts the command line `line` in `dir`, without waiting for it. Returns
-// 1 when it started.
-int StartProcess(char* line, const char* dir) {
+// 0 when it started, else the Windows error.
+DWORD StartProcess(char* line, const char* dir) {
   STARTUPINFOA startup;
   PROCESS_INFORMATION process;
   ZeroBytes(&startup, sizeof(startup));
@@ -35,14 +36,16 @@ int StartProcess(char* line, const char* dir) {
   startup.cb = sizeof(startup);
   if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
                       &process)) {
-    return 0;
+    // Never 0, so that a refusal that sets no error still counts as one.
+    const DWORD error = GetLastError();
+    return error != 0 ? error : ERROR_GEN_FAILURE;
   }
   // The thread's handle first, then the process's.
   const HANDLE handles[] = {process.hThread, process.hProcess};
   for (HANDLE handle : handles) {
     if (handle != nullptr) CloseHandle(handle);
   }
-  return 1;
+  return 0;
 }
 
 // Starts one post-install command, `item`, from `install_dir`. The program
@@ -52,7 +55,8 @@ int StartProcess(char* line, const char* dir) {
 // is never started. The path is the text between the author's own quotes,
 // or else runs to one of the blanks that the author wrote: each of them is
 // tried in turn, as the system tries them on an unquoted command line, until
-// a program starts. A command without a program starts nothing.
+// a program starts. A command without a program starts nothing. The log
+// gets the command line that started, or else the command as written.
 void StartCommand(char* item, const char* install_dir) {
   while (IsBlank(*item)) ++item;
   char line[kCommandLineSize];
@@ -75,7 +79,16 @@ void StartCommand(char* item, const char* install_dir) {
     AppendText(line, sizeof(line), &len, quote);
     *end = stop;
     AppendExpanded(line, &len, quoted && stop != 0 ? end + 1 : end);
-    if (StartProcess(line, install_dir) || quoted || stop == 0) return;
+    const DWORD error = StartProcess(line, install_dir);
+    if (error == 0) {
+      LogLine("Started: ", line, 0);
+      return;
+    }
+    if (quoted || stop == 0) {
+      // As the author wrote it, with the last try's reason.
+      LogLine("Not started: ", item, error);
+      return;
+    }
     ++end;
   }
 }
@@ -83,6 +96,7 @@ void StartCommand(char* item, const char* install_dir) {
 }  // namespace
 
 void PerformInstall(HWND window, const char* install_dir) {
+  LogLine("Install directory: ", install_dir, 0);
   PlaceFiles(window, install_dir);
 
   char* pos = g_package.commands;

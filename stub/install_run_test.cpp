@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "format/quib_format.h"
+#include "stub/exit_codes.h"
 #include "tests/stub_install_fixture.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
@@ -217,7 +218,7 @@ TEST_F(InstallTest, TheBareStubReportsADamagedPackage) {
   std::vector<quib_test::Box> boxes;
   EXPECT_EQ(quib_test::RunAnswering(
                 "\"" + bare + "\"", "", [](const quib_test::Box&) { return IDOK; }, &boxes),
-            0);
+            (int)kExitDamaged);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Installer corrupted");
   EXPECT_EQ(boxes[0].caption, "QUIB Installer");

@@ -143,13 +143,12 @@ TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
   const Case cases[] = {
       {"bare stub image", kPackageOffset, kLoadNoPackage},
       {"inside the magic", kPackageOffset + 7, kLoadNoPackage},
-      {"right after the magic", kPackageOffset + 8, kLoadBadCommands},
-      {"inside the default install directory", l.default_dir + 100, kLoadBadCommands},
-      {"inside Name", l.name + 3, kLoadBadCommands},
-      {"inside Text", l.text + 50, kLoadBadCommands},
-      {"inside the silent flag", l.silent + 2, kLoadBadCommands},
-      {"right after the silent flag", l.count, kLoadBadCommands},
-      // One byte of the count reads as 2 files, whose records are missing.
+      {"right after the magic", kPackageOffset + 8, kLoadBadRecord},
+      {"inside the default install directory", l.default_dir + 100, kLoadBadRecord},
+      {"inside Name", l.name + 3, kLoadBadRecord},
+      {"inside Text", l.text + 50, kLoadBadRecord},
+      {"inside the silent flag", l.silent + 2, kLoadBadRecord},
+      {"right after the silent flag", l.count, kLoadBadRecord},
       {"inside the number of files", l.count + 1, kLoadBadRecord},
       {"before the first record", l.records[0].offset, kLoadBadRecord},
       {"inside a name length", l.records[1].offset + 2, kLoadBadRecord},
@@ -159,17 +158,12 @@ TEST_F(PackageLoaderTest, CutPackagesGiveTheCodeOfTheFieldThatEnds) {
       {"inside a zlib stream", stream2 + 10, kLoadBadRecord},
       {"before the command list length", l.list_length, kLoadBadCommands},
       {"inside the command list length", l.list_length + 3, kLoadBadCommands},
+      {"inside the command list", l.list + 6, kLoadBadCommands},
+      {"one byte short of the command list's end", f.size() - 1, kLoadBadCommands},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Load(f.substr(0, c.length)), c.expected) << c.where;
   }
-}
-
-TEST_F(PackageLoaderTest, ListCutShortLoadsWithWhatWasRead) {
-  const std::string f = Good();
-  const PackageLayout l = ReadPackageLayout(f);
-  ASSERT_EQ(Load(f.substr(0, l.list + 6)), kLoadOk);
-  EXPECT_STREQ(g_package.commands, "|setup");
 }
 
 TEST_F(PackageLoaderTest, WrongMagicGivesTwo) {

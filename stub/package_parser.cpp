@@ -61,17 +61,18 @@ int ParseEntries(const PackageSource* source, PackageSettings* package) {
 
 // Reads everything behind the magic. Returns a result code of ParsePackage.
 int ParseBody(const PackageSource* source, PackageSettings* package) {
-  // The header reads are not tested: a field cut by the end of the data
-  // keeps what was read and stays zero after it, and the records or the
-  // command list length then fail to read.
+  // Every field is read in full or the package counts as damaged: a
+  // package cut short must never install, least of all start a command
+  // whose tail is missing.
   unsigned char presence = 0;
-  ReadField(source, &presence, 1);
-  if (presence != 0) ReadField(source, package->default_dir, kPathFieldSize);
-  ReadField(source, package->name, kTextFieldSize);
-  ReadField(source, package->text, kTextFieldSize);
-  ReadField(source, &package->silent, 4);
-  ReadField(source, &package->file_count, 4);
-  if (!IsTerminated(package->default_dir, kPathFieldSize) ||
+  if (!ReadField(source, &presence, 1)) return kLoadBadRecord;
+  if (presence != 0 && !ReadField(source, package->default_dir, kPathFieldSize)) {
+    return kLoadBadRecord;
+  }
+  if (!ReadField(source, package->name, kTextFieldSize) ||
+      !ReadField(source, package->text, kTextFieldSize) ||
+      !ReadField(source, &package->silent, 4) || !ReadField(source, &package->file_count, 4) ||
+      !IsTerminated(package->default_dir, kPathFieldSize) ||
       !IsTerminated(package->name, kTextFieldSize) ||
       !IsTerminated(package->text, kTextFieldSize)) {
     return kLoadBadRecord;
@@ -83,9 +84,9 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
   uint32_t list_length = 0;
   if (!ReadField(source, &list_length, 4)) return kLoadBadCommands;
   if (list_length > kMaxCommandListLength) return kLoadBadCommands;
-  // Not tested either: a list cut by the end of the data loads shortened.
-  ReadField(source, package->commands, list_length);
-  if (!IsTerminated(package->commands, kCommandListSize)) return kLoadBadCommands;
+  if (!ReadField(source, package->commands, list_length) ||
+      !IsTerminated(package->commands, kCommandListSize))
+    return kLoadBadCommands;
   return kLoadOk;
 }
 

@@ -15,9 +15,9 @@ enum {
   kLoadOk = 0,          // the package settings are filled
   kLoadCannotOpen = 1,  // the file cannot be opened (LoadPackage only)
   kLoadNoPackage = 2,   // fewer than 8 bytes at the offset, or not the magic
-  kLoadBadRecord = 3,   // a header text or file record is damaged or cut, or memory ran out
+  kLoadBadRecord = 3,   // a header field or file record is damaged or cut, or memory ran out
   kLoadBadCommands =
-      4,  // the command list length is missing, too large, or the list is unterminated
+      4,  // the command list or its length is cut, too large, or the list is unterminated
 };
 
 // Reads up to `n` bytes (possibly 0) of the package data into `dst` and
@@ -40,7 +40,9 @@ struct PackageSource {
 // Reads the package data from `source`, magic first, into `package`, which
 // must be all zero: the header, every file record (zlib streams included,
 // in blocks from `allocate`) and the command list. Returns kLoadOk,
-// kLoadNoPackage, kLoadBadRecord or kLoadBadCommands. A Name, Text or
+// kLoadNoPackage, kLoadBadRecord or kLoadBadCommands: every field must be
+// read in full, and a cut one gives kLoadBadRecord in the header and the
+// file records, kLoadBadCommands in the command list. A Name, Text or
 // default install directory, or a stored name of the full 260 bytes, that
 // holds no zero byte gives kLoadBadRecord; a command list of 2,080 bytes
 // with no zero byte gives kLoadBadCommands. What was read before a failure

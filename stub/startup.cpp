@@ -1,13 +1,16 @@
 // Entry point of the installer stub. The stub links no C runtime: the
-// linker starts it here, and it ends through ExitProcess with exit code 0
-// on every path.
+// linker starts it here, and it ends through EndRun with one of the exit
+// codes of exit_codes.h.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/command_line.h"
+#include "stub/exit_codes.h"
 #include "stub/host_directory.h"
 #include "stub/install_dialog.h"
+#include "stub/install_log.h"
 #include "stub/package.h"
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
@@ -41,6 +44,21 @@ void InitProgressBarClass(int restricted) {
   if (init != nullptr) init(&controls);
 }
 
+// What /? shows.
+const char kHelp[] =
+    "Switches:\n"
+    "/quiet\tno window and no message; an error ends the installation\n"
+    "/passive\tprogress only, no question; an error ends the installation\n"
+    "/dir=PATH\tthe install directory\n"
+    "/log=FILE\ta log of the installation\n"
+    "/?\tthis list\n\n"
+    "Exit codes:\n"
+    "0\tinstalled\n"
+    "1602\tcancelled\n"
+    "1603\ta file could not be placed\n"
+    "1620\tthe package is damaged\n"
+    "8\tout of memory";
+
 }  // namespace
 
 extern "C" void __stdcall StubEntry() {
@@ -54,10 +72,19 @@ extern "C" void __stdcall StubEntry() {
   module_path[0] = 0;
   GetModuleFileNameA(GetModuleHandleA(nullptr), module_path, sizeof(module_path));
   module_path[sizeof(module_path) - 1] = 0;
-  if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
-    MessageBoxA(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
-    ExitProcess(0);
+  ParseCommandLine(GetCommandLineA(), &g_options);
+  if (g_options.help) {
+    if (!g_options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
+    ExitProcess(kExitInstalled);
   }
+  OpenInstallLog(g_options.log);
+  if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
+    if (!Unattended()) {
+      MessageBoxA(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
+    }
+    EndRun(kExitDamaged);
+  }
+  LogLine("Package: ", g_package.name, 0);
 
   const int default_dir_given = g_package.default_dir[0] != 0;
   if (default_dir_given) {
@@ -65,12 +92,20 @@ extern "C" void __stdcall StubEntry() {
   } else {
     DetectHostDirectory(g_install_dir_buffer);
   }
+  if (g_options.dir[0] != 0) {
+    SetField(g_install_dir_buffer, sizeof(g_install_dir_buffer), g_options.dir);
+  }
 
   // The dialog's progress bar needs its window class before the dialog.
   // Without it the dialog cannot be created, which RunInstaller reports.
   InitProgressBarClass(restricted);
-  if (RunInstaller(g_install_dir_buffer, default_dir_given) == 0) {
-    MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
+  const INT_PTR result = RunInstaller(g_install_dir_buffer, default_dir_given);
+  if (result == 0) {
+    if (!Unattended()) {
+      MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
+    }
+    EndRun(kExitCancelled);
   }
-  ExitProcess(0);
+  // A dialog that could not be created installed nothing.
+  EndRun(result == 1 ? kExitInstalled : kExitFailed);
 }

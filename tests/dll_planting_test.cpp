@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
 #include "tests/stub_dialog_driver.h"
 #include "tests/stub_install_fixture.h"
@@ -102,7 +103,7 @@ TEST_F(DllPlantingTest, TheInstallerLoadsNoDllPlantedBesideIt) {
          ASSERT_NE(box.window, nullptr);
          EXPECT_EQ(box.text, "Installation aborted");
          installer->Answer(box, IDOK);
-         EXPECT_EQ(installer->WaitForExit(), 0);
+         EXPECT_EQ(installer->WaitForExit(), (int)quib::kExitCancelled);
        }},
   };
   int n = 0;

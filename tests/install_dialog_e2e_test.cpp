@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/quib_format.h"
+#include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
 #include "tests/package_reader.h"
 #include "tests/stub_dialog_driver.h"
@@ -239,7 +240,7 @@ TEST_F(DialogTest, ProgressRangeCountsMoreFilesThanSixteenBitsHold) {
   const Box aborted = installer_.WaitForBox();
   ASSERT_NE(aborted.window, nullptr);
   installer_.Answer(aborted, IDOK);
-  EXPECT_EQ(installer_.WaitForExit(), 0);
+  EXPECT_EQ(installer_.WaitForExit(), (int)kExitFailed);
   quib_test::Release(token, held);
 }
 
@@ -255,7 +256,7 @@ TEST_F(DialogTest, AbortDuringTheInstallEndsTheRunUnderTheDialog) {
   EXPECT_EQ(box.caption, "Aborted Package");
   installer_.Answer(box, IDOK);
   // Ends at once: no second message about the aborted installation.
-  EXPECT_EQ(installer_.WaitForExit(), 0);
+  EXPECT_EQ(installer_.WaitForExit(), (int)kExitFailed);
   quib_test::Release(token, held);
   EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "first");
   EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "<missing>");
@@ -346,7 +347,7 @@ TEST_F(DialogTest, DamagedQuibfileIsReportedWithoutADialog) {
     EXPECT_TRUE(box.has_ok) << c.what;
     EXPECT_EQ(installer_.VisibleWindows(), std::vector<HWND>{box.window}) << c.what;
     installer_.Answer(box, IDOK);
-    EXPECT_EQ(installer_.WaitForExit(), 0) << c.what;
+    EXPECT_EQ(installer_.WaitForExit(), (int)kExitDamaged) << c.what;
     EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES) << c.what;
   }
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
 #include "tests/host_directory_cases.h"
 #include "tests/screenshot.h"
@@ -51,7 +52,7 @@ class StartupTest : public quib_test::InstallTest {
     EXPECT_EQ(box.text, "Installation aborted");
     EXPECT_EQ(box.caption, spec.name);
     installer.Answer(box, IDOK);
-    EXPECT_EQ(installer.WaitForExit(), 0);
+    EXPECT_EQ(installer.WaitForExit(), (int)kExitCancelled);
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
 #include "tests/stub_dialog_driver.h"
 #include "tests/stub_install_fixture.h"
@@ -49,7 +50,7 @@ class DialogTest : public InstallTest {
   }
 
   // Expects the box of a cancelled installation, presses OK, and expects
-  // the installer to end with 0.
+  // the installer to end with the exit code of a cancelled install.
   void ExpectAborted(const std::string& name, const std::string& how) {
     const Box box = installer_.WaitForBox();
     ASSERT_NE(box.window, nullptr) << how;
@@ -58,7 +59,7 @@ class DialogTest : public InstallTest {
     EXPECT_TRUE(box.has_ok) << how;
     EXPECT_TRUE(ShowsIcon(box.window)) << how;  // the warning sign
     installer_.Answer(box, IDOK);
-    EXPECT_EQ(installer_.WaitForExit(), 0) << how;
+    EXPECT_EQ(installer_.WaitForExit(), (int)quib::kExitCancelled) << how;
   }
 
   // Starts a package named `name` of three files, or of `file_count`

@@ -194,6 +194,22 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
   return rc;
 }
 
+std::string SystemReason(unsigned long error) {
+  char text[512] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           error, 0, text, sizeof(text), nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+  return std::string(text, n);
+}
+
+std::string CannotWriteText(const std::string& target, unsigned long error) {
+  const std::string reason = SystemReason(error);
+  return "Couldn't open the file:\n\t\"" + target +
+         "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing "
+         "this file again, or \"ignore\" to skip this file.\n\n" +
+         (reason.empty() ? "" : reason + " ") + "(Windows error " + std::to_string(error) + ")";
+}
+
 std::string RunnerCommand(const std::string& package, const std::string& install_dir,
                           const std::string& extra) {
   std::string line =

@@ -76,6 +76,14 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
                  const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
                  DWORD timeout_ms = 60000);
 
+// The text of the question about a file that cannot be placed at `target`
+// for the Windows error `error`: the fixed text, then the system's reason
+// and the code.
+std::string CannotWriteText(const std::string& target, unsigned long error);
+
+// The system's text for the Windows error `error`, without its line break.
+std::string SystemReason(unsigned long error);
+
 // Exit code of the runner when PerformInstall returned, as opposed to 0
 // from the stub's own ExitProcess.
 const int kRunnerReturned = 2;

@@ -1,0 +1,100 @@
+#include "stub/command_line.h"
+
+#include "format/text_field.h"
+
+namespace quib {
+
+InstallOptions g_options;
+
+namespace {
+
+int IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Room for one argument: a switch's name ("/dir=") and a path.
+const size_t kArgumentSize = kPathFieldSize + 5;
+
+// Appends `c` to the argument `arg` of length `*n`, cut beyond its room.
+void Put(char* arg, size_t* n, char c) {
+  if (*n + 1 < kArgumentSize) arg[(*n)++] = c;
+}
+
+// Reads the argument at `*pos` into `arg` (capacity kArgumentSize, cut
+// beyond it) and moves `*pos` past it. The program name has rules of its
+// own: it ends at its closing quote, and backslashes are plain.
+void NextArgument(const char** pos, char* arg, int program_name) {
+  const char* p = *pos;
+  size_t n = 0;
+  int quoted = 0;
+  while (*p != 0 && (quoted || !IsBlank(*p))) {
+    size_t backslashes = 0;
+    if (!program_name) {
+      while (*p == '\\') ++p, ++backslashes;
+    }
+    // Backslashes are literal unless a quote follows them.
+    const int quote_follows = *p == '"';
+    for (size_t i = quote_follows ? backslashes / 2 : backslashes; i > 0; --i) Put(arg, &n, '\\');
+    if (quote_follows && backslashes % 2 == 1) {
+      Put(arg, &n, '"');
+    } else if (quote_follows && quoted && !program_name && p[1] == '"') {
+      // Inside quotes, "" is one literal quote, and the quotes go on.
+      Put(arg, &n, '"');
+      ++p;
+    } else if (quote_follows) {
+      quoted = !quoted;
+    } else if (*p == 0 || (!quoted && IsBlank(*p))) {
+      break;
+    } else {
+      Put(arg, &n, *p);
+    }
+    ++p;
+  }
+  arg[n] = 0;
+  *pos = p;
+}
+
+// 1 when `arg` begins with `name` (lower case ASCII), letters compared
+// without case. Sets `*rest` to the text after it.
+int HasPrefix(const char* arg, const char* name, const char** rest) {
+  for (; *name != 0; ++arg, ++name) {
+    char c = *arg;
+    if (c >= 'A' && c <= 'Z') c = (char)(c + ('a' - 'A'));
+    if (c != *name) return 0;
+  }
+  *rest = arg;
+  return 1;
+}
+
+// Carries out one argument.
+void TakeArgument(const char* arg, InstallOptions* options) {
+  const char* rest;
+  if (HasPrefix(arg, "/dir=", &rest)) {
+    SetField(options->dir, kPathFieldSize, rest);
+  } else if (HasPrefix(arg, "/log=", &rest)) {
+    SetField(options->log, kPathFieldSize, rest);
+  } else if (HasPrefix(arg, "/quiet", &rest) && *rest == 0) {
+    options->quiet = 1;
+  } else if (HasPrefix(arg, "/passive", &rest) && *rest == 0) {
+    options->passive = 1;
+  } else if (HasPrefix(arg, "/?", &rest) && *rest == 0) {
+    options->help = 1;
+  }
+}
+
+}  // namespace
+
+void ParseCommandLine(const char* line, InstallOptions* options) {
+  ZeroBytes(options, sizeof(*options));
+  char arg[kArgumentSize];
+  int program_name = 1;
+  while (*line != 0) {
+    while (IsBlank(*line)) ++line;
+    if (*line == 0) break;
+    NextArgument(&line, arg, program_name);
+    if (!program_name) TakeArgument(arg, options);
+    program_name = 0;
+  }
+}
+
+}  // namespace quib

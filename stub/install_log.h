@@ -1,0 +1,58 @@
+// The installer's plain-text log (/log=FILE): what was installed where, each
+// file placed, skipped or failed with its reason, each command started or
+// not, and how the run ended. The lines are made here, apart from where
+// they go; install_log_win32.cpp opens the file and ends the run.
+#ifndef QUIB_STUB_INSTALL_LOG_H_
+#define QUIB_STUB_INSTALL_LOG_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace quib {
+
+// Takes one finished line of `length` bytes, line break included. A sink
+// that cannot write drops the line: the log never stops the install.
+typedef void (*LogSinkFn)(void* context, const char* line, uint32_t length);
+
+// Where the log goes; a null sink is no log, and every Log call then does
+// nothing.
+struct InstallLog {
+  LogSinkFn sink;
+  void* context;
+};
+
+// The log of this run; no log until OpenInstallLog sets one.
+extern InstallLog g_log;
+
+// Capacity of one log line and of one message text with its reason.
+const size_t kLogLineSize = 1400;
+
+// Appends `value` in decimal to `out` (capacity `cap`), as AppendText does.
+void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value);
+
+// Appends why something failed: the system's text for `error` (a Windows
+// error code), where it has one, and the code itself, as in "There is not
+// enough space on the disk. (Windows error 112)". Cut at `cap`.
+void AppendReason(char* out, size_t cap, size_t* len, uint32_t error);
+
+// Logs "`label``text`", and with a non-zero `error` ": " and its reason,
+// as one line. Lines that do not fit are cut.
+void LogLine(const char* label, const char* text, uint32_t error);
+
+// Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
+// code.
+void LogOutcome(unsigned exit_code);
+
+// AppendReason and what follows are the Windows half (install_log_win32.cpp).
+
+// Opens `path` (created anew, readable by others while it is written) as
+// the log of this run, with its first line. A log that cannot be opened is
+// no log. An empty path does nothing.
+void OpenInstallLog(const char* path);
+
+// Logs the outcome `exit_code` and ends the process with it.
+[[noreturn]] void EndRun(unsigned exit_code);
+
+}  // namespace quib
+
+#endif  // QUIB_STUB_INSTALL_LOG_H_

@@ -1,0 +1,52 @@
+#include <windows.h>
+
+#include "stub/install_log.h"
+
+#include "format/text_field.h"
+
+namespace quib {
+
+namespace {
+
+// LogSinkFn on the open log file `file`; a failed write is passed over.
+void WriteToFile(void* file, const char* line, uint32_t length) {
+  DWORD written;
+  WriteFile(static_cast<HANDLE>(file), line, length, &written, nullptr);
+}
+
+}  // namespace
+
+void AppendReason(char* out, size_t cap, size_t* len, uint32_t error) {
+  // The system's own text, in the user's language, without its line break.
+  const size_t start = *len;
+  size_t n = start;
+  if (n + 1 < cap) {
+    n += FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                        0, out + n, (DWORD)(cap - n), nullptr);
+  }
+  while (n > start && (out[n - 1] == '\r' || out[n - 1] == '\n' || out[n - 1] == ' ')) --n;
+  out[n] = 0;
+  *len = n;
+  if (n > start) AppendText(out, cap, len, " ");
+  AppendText(out, cap, len, "(Windows error ");
+  AppendNumber(out, cap, len, error);
+  AppendText(out, cap, len, ")");
+}
+
+void OpenInstallLog(const char* path) {
+  if (path[0] == 0) return;
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  g_log.sink = WriteToFile;
+  g_log.context = file;
+  LogLine("QUIB installer log", "", 0);
+}
+
+void EndRun(unsigned exit_code) {
+  LogOutcome(exit_code);
+  // The log's handle closes with the process, its lines already written.
+  ExitProcess(exit_code);
+}
+
+}  // namespace quib
