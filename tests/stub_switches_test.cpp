@@ -24,6 +24,12 @@ using quib_test::InstallerProcess;
 using quib_test::PackageSpec;
 using quib_test::ReadFile;
 
+// True when `window`, listed as visible a moment ago, has been hidden or
+// destroyed since: the dialog ending, not another window.
+bool Gone(HWND window) {
+  return !IsWindow(window) || !IsWindowVisible(window);
+}
+
 class SwitchesTest : public quib_test::InstallTest {
  protected:
   // Writes the QUIBfile of `spec` and returns its path.
@@ -157,6 +163,7 @@ TEST_F(SwitchesTest, PassiveShowsProgressAndNeedsNoAnswer) {
   while (!installer.Ended()) {
     for (HWND w : installer.VisibleWindows()) {
       if (GetDlgItem(w, IDC_DIRECTORY) == nullptr) {
+        if (Gone(w)) continue;
         ADD_FAILURE() << "a window other than the dialog: " << quib_test::DescribeBox(w).text;
         continue;
       }
@@ -188,7 +195,8 @@ TEST_F(SwitchesTest, UnattendedRunsEndAtAFileThatCannotBePlaced) {
     ASSERT_TRUE(installer.Start("\"" + setup + "\" " + switches));
     while (!installer.Ended()) {
       for (HWND w : installer.VisibleWindows()) {
-        if (GetDlgItem(w, IDC_DIRECTORY) == nullptr || std::string(switches) == "/quiet") {
+        if ((GetDlgItem(w, IDC_DIRECTORY) == nullptr && !Gone(w)) ||
+            std::string(switches) == "/quiet") {
           ADD_FAILURE() << switches << ": a window \"" << quib_test::DescribeBox(w).text << "\"";
           PostMessageA(w, WM_COMMAND, IDABORT, 0);
         }
