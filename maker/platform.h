@@ -11,15 +11,10 @@
 
 namespace quib {
 
-// Opens a QUIBscript for reading as Windows text mode reads it. Returns null
-// with errno set when it cannot be opened (a directory cannot).
+// Opens a QUIBscript for reading, in binary mode: the script reader finds
+// its line ends itself, so that every line end reads alike on both makers.
+// Returns null with errno set when it cannot be opened (a directory cannot).
 FILE* OpenScript(const char* name);
-
-// Reads one line of a stream from OpenScript into `buf`, as fgets does: at
-// most `cap - 1` characters, the line feed included, and a terminating zero.
-// A CR LF pair arrives as one line feed, and a Ctrl-Z byte ends the text.
-// Returns `buf`, or null when the end came before any character.
-char* ReadScriptLine(char* buf, int cap, FILE* script);
 
 // Opens a file to add, in binary mode. Returns null with errno set when it
 // cannot be opened (a directory cannot).

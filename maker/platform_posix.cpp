@@ -157,35 +157,6 @@ FILE* OpenScript(const char* name) {
   return OpenMapped(name, false);
 }
 
-char* ReadScriptLine(char* buf, int cap, FILE* script) {
-  if (cap <= 0) return nullptr;
-  int n = 0;
-  while (n < cap - 1) {
-    int c = getc(script);
-    if (c == EOF) break;
-    if (c == 0x1A) {
-      // Text mode ends the file at Ctrl-Z: drain the rest so that it stays
-      // ended for every later read.
-      while (getc(script) != EOF) {
-      }
-      break;
-    }
-    if (c == '\r') {
-      const int next = getc(script);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        ungetc(next, script);
-      }
-    }
-    buf[n++] = (char)c;
-    if (c == '\n') break;
-  }
-  if (n == 0) return nullptr;
-  buf[n] = 0;
-  return buf;
-}
-
 FILE* OpenInputFile(const char* path) {
   return OpenMapped(path, false);
 }

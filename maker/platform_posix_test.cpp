@@ -199,17 +199,5 @@ TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(PlatformTest, ScriptLinesReadAsWindowsTextMode) {
-  quib_test::WriteFile("s", std::string("a\r\nb\r\rc\r\nlast\r", 14) + "\x1a" + "gone\n");
-  FILE* f = OpenScript("s");
-  ASSERT_NE(f, nullptr);
-  std::vector<std::string> lines;
-  char buf[4];
-  while (ReadScriptLine(buf, sizeof(buf), f) != nullptr) lines.push_back(buf);
-  fclose(f);
-  // Pieces of at most three characters, as fgets with a four-byte buffer.
-  EXPECT_EQ(lines, (std::vector<std::string>{"a\n", "b\r\r", "c\n", "las", "t\r"}));
-}
-
 }  // namespace
 }  // namespace quib

@@ -9,11 +9,7 @@
 namespace quib {
 
 FILE* OpenScript(const char* name) {
-  return fopen(name, "rt");
-}
-
-char* ReadScriptLine(char* buf, int cap, FILE* script) {
-  return fgets(buf, cap, script);
+  return fopen(name, "rb");
 }
 
 FILE* OpenInputFile(const char* path) {

@@ -1,5 +1,6 @@
 #include "maker/script_reader.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -10,6 +11,41 @@
 #include "maker/platform.h"
 
 namespace quib {
+
+// The byte with which Windows's text mode ends a file.
+const int kCtrlZ = 0x1A;
+
+int ReadScriptLine(FILE* script, char* line) {
+  int n = 0;
+  bool holds_nul = false;
+  for (;;) {
+    int c = getc(script);
+    if (c == EOF) {
+      if (ferror(script)) return kScriptUnreadable;
+      if (n == 0 && !holds_nul) return kScriptEnded;
+      break;
+    }
+    if (c == kCtrlZ) {
+      // Drain the rest, so that the text stays ended for every later read.
+      while (getc(script) != EOF) {
+      }
+      if (ferror(script)) return kScriptUnreadable;
+      if (n == 0 && !holds_nul) return kScriptEnded;
+      break;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int next = getc(script);
+      if (next != '\n' && next != EOF) ungetc(next, script);
+      break;
+    }
+    if (c == 0) holds_nul = true;
+    if (n == kScriptLineMax) return kLineTooLong;
+    line[n++] = (char)c;
+  }
+  line[n] = 0;
+  return holds_nul ? kLineHoldsNul : kLineRead;
+}
 
 void SetOutputPath(char* out_path, const char* argument) {
   if (argument[0] == '-') {
@@ -55,6 +91,19 @@ __attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, cons
     va_end(args);
   }
   return 1;
+}
+
+// After Fail: tells on standard error, printf-style, what was tried and
+// where, unless the failure of a file before the line ended the reading.
+__attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* queue,
+                                                          const char* format, ...) {
+  if (queue->failed) return;
+  // Behind what standard output holds, also where both go to one log.
+  fflush(stdout);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
 }
 
 // Carries out the AddFile statement on `line_number`: every file that
@@ -106,12 +155,28 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
   int line_number = 0;
-  while (ReadScriptLine(line, sizeof(line), script) != nullptr) {
+  for (;;) {
+    const int read = ReadScriptLine(script, line);
+    if (read == kScriptEnded) break;
     // A file before this line failed: its messages end the reading.
     if (queue->failed) return 1;
-    size_t n = strlen(line);
-    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    if (read == kScriptUnreadable) {
+      const int error = errno;
+      Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
+      Explain(queue, "Reading the QUIBscript failed: %s\n", strerror(error));
+      return 1;
+    }
     ++line_number;
+    if (read == kLineTooLong) {
+      return Fail(queue, "Line %d is longer than %d characters\n", line_number, kScriptLineMax);
+    }
+    if (read == kLineHoldsNul) {
+      Fail(queue, "Line %d holds a NUL byte\n", line_number);
+      Explain(queue,
+              "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
+              "or ANSI\n");
+      return 1;
+    }
 
     char* keyword = line;
     while (*keyword == ' ') ++keyword;
@@ -151,9 +216,6 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     } else {
       return Fail(queue, "Invalid token on line %d\n", line_number);
     }
-  }
-  if (ferror(script)) {
-    return Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
   }
   return SettleCompressQueue(queue);
 }
