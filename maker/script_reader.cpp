@@ -22,7 +22,7 @@ int ReadScriptLine(FILE* script, char* line) {
     int c = getc(script);
     if (c == EOF) {
       if (ferror(script)) return kScriptUnreadable;
-      if (n == 0 && !holds_nul) return kScriptEnded;
+      if (n == 0) return kScriptEnded;
       break;
     }
     if (c == kCtrlZ) {
@@ -30,7 +30,7 @@ int ReadScriptLine(FILE* script, char* line) {
       while (getc(script) != EOF) {
       }
       if (ferror(script)) return kScriptUnreadable;
-      if (n == 0 && !holds_nul) return kScriptEnded;
+      if (n == 0) return kScriptEnded;
       break;
     }
     if (c == '\n') break;
@@ -47,15 +47,26 @@ int ReadScriptLine(FILE* script, char* line) {
   return holds_nul ? kLineHoldsNul : kLineRead;
 }
 
+// Turns every "/" of `path` into the "\\" that separates directories on
+// Windows, where the installer makes directories at backslashes only. No
+// ANSI code page has "/" as the second byte of a character, so the bytes
+// of a double-byte character stay as they are.
+static void UseBackslashes(char* path) {
+  for (; *path != 0; ++path) {
+    if (*path == '/') *path = '\\';
+  }
+}
+
 void SetOutputPath(char* out_path, const char* argument) {
   if (argument[0] == '-') {
     SetField(out_path, kPathFieldSize, "");
     return;
   }
-  while (*argument == '\\') ++argument;
+  while (*argument == '\\' || *argument == '/') ++argument;
   // Leave room for the closing backslash, so the path stays within its
   // field and always ends with one.
   SetField(out_path, kPathFieldSize, argument);
+  UseBackslashes(out_path);
   size_t n = strlen(out_path);
   if (n == 0 || out_path[n - 1] != '\\') {
     if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
@@ -116,15 +127,14 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
   if (search == nullptr)
     return Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
-  size_t dir_length = 0, mask_start = 0;
+  size_t dir_length = 0;
   for (size_t i = 0; pattern[i] != 0; ++i) {
     if (pattern[i] == '\\') dir_length = i + 1;
-    if (pattern[i] == '\\' || pattern[i] == '/') mask_start = i + 1;
   }
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.
-  const bool named = !HasWildcards(pattern + mask_start);
+  const bool named = !HasWildcards(pattern + dir_length);
   int result = 0;
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
@@ -198,11 +208,13 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       SetField(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
+      UseBackslashes(argument);
       SetField(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
+      UseBackslashes(argument);
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
@@ -212,6 +224,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
+      UseBackslashes(argument);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
       return Fail(queue, "Invalid token on line %d\n", line_number);

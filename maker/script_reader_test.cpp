@@ -210,6 +210,10 @@ TEST_F(ScriptTest, SetOutPathTable) {
       {"", "\\"},
       {"\\\\\\", "\\"},
       {"a\\\\", "a\\\\"},
+      {"Skins/Neon", "Skins\\Neon\\"},
+      {"/Plugins/Skins/", "Plugins\\Skins\\"},
+      {"$VISDIR/x", "$VISDIR\\x\\"},
+      {"/", "\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -278,25 +282,40 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
   EXPECT_EQ(Inflated(1), "bee");
 }
 
+TEST_F(ScriptTest, SlashesSeparateDirectoriesAndAreStoredAsBackslashes) {
+  fs::create_directories("d/e");
+  WriteFile("d/e/x.txt", "x");
+  WriteFile("x.txt", "top");
+  ASSERT_EQ(Run("OutFile out/setup.exe\nDefaultDir $PROGRAMFILES/Demo/\nSetOutPath Skins/Neon\n"
+                "AddFile d/e/x.txt\nAddFile d\\e/*.txt\nExecFile tool.exe /s a/b\n"),
+            0);
+  EXPECT_STREQ(settings_.out_file, "out\\setup.exe");
+  EXPECT_STREQ(settings_.default_dir, "$PROGRAMFILES\\Demo\\");
+  EXPECT_STREQ(settings_.commands, "|tool.exe /s a/b");
+  ASSERT_EQ(table_.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_STREQ(table_.entries[i].out_path, "Skins\\Neon\\");
+    EXPECT_STREQ(table_.entries[i].file_name, "x.txt");
+    EXPECT_EQ(Inflated(i), "x");
+  }
+  EXPECT_EQ(Messages(),
+            "Output file set to: \"out\\setup.exe\"\n"
+            "Default install directory set to: \"$PROGRAMFILES\\Demo\\\"\n"
+            "Output path set to: \"Skins\\Neon\\\"\n"
+            "Added file 1: \"x.txt\" (9/1 bytes)\n"
+            "Added file 2: \"x.txt\" (9/1 bytes)\n"
+            "Post-install execute: \"tool.exe /s a/b\"\n");
+}
+
 TEST_F(ScriptTest, AddFileFailures) {
   fs::create_directories("d");
-  WriteFile("d/x.txt", "x");
-  WriteFile("x.txt", "top");
-  // Forward slashes leave the directory part empty: the found name is opened
-  // in the current directory, where this one happens to exist.
-  ASSERT_EQ(Run("AddFile d/x.txt\n"), 0);
-  EXPECT_EQ(Inflated(0), "top");
-  fs::remove("x.txt");
-  ASSERT_EQ(Run("Name n\nAddFile d/x.txt\n"), 1);
-  EXPECT_NE(Messages().find("AddFile failed on line 2\n"), std::string::npos);
-  EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
 
   const intptr_t token = quib_test::MakeUnopenable("d/locked.txt");
   ASSERT_EQ(Run("\n\nAddFile d\\locked.txt\n"), 1);
   quib_test::Release(token, "d/locked.txt");
   EXPECT_NE(Messages().find("AddFile failed on line 3\n"), std::string::npos);
   EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
-  EXPECT_EQ(table_.count, 1);
+  EXPECT_EQ(table_.count, 0);
 }
 
 TEST_F(ScriptTest, StoredNameLimitIs259Characters) {

@@ -176,11 +176,13 @@ TEST_F(BothMakersTest, AFailedScriptLeavesTheOutputFileUntouched) {
       {"OutFile out.exe\n\nBogus\n", "Invalid token on line 3\n"},
       {"OutFile out.exe\nAddFile files\\*.txt\nAddFile files\\nope.txt\n",
        "AddFile failed on line 3 (file not found)\n"},
-      {"OutFile out.exe\nAddFile files/a.txt\n", "AddFile failed on line 2\n"},
+      {"OutFile out.exe\nAddFile files/a.txt\nName x\1y\n", "Line 3 holds a NUL byte\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    File("s.qsc", c.script);
+    std::string script = c.script;
+    std::replace(script.begin(), script.end(), '\1', '\0');
+    File("s.qsc", script);
     const RunResult r = Run({"s.qsc"});
     EXPECT_EQ(r.exit_code, 1);
     const std::string tail = std::string(c.tail) + "Aborting QUIB creation process\n";
@@ -189,6 +191,60 @@ TEST_F(BothMakersTest, AFailedScriptLeavesTheOutputFileUntouched) {
     EXPECT_EQ(r.out.find("QUIB Statistics"), std::string::npos);
     EXPECT_EQ(Linux("out.exe"), "precious");
   }
+}
+
+TEST_F(BothMakersTest, ScriptsAreReadAsWritten) {
+  File("files/a.txt", "a");
+  const std::string long_comment = "# " + std::string(4100, '#') + " Silent";
+  struct Case {
+    std::string script, tail;
+    bool succeeds = false;
+  } cases[] = {
+      // CR line ends, as old Mac editors write them.
+      {"Name CR\rAddFile files\\a.txt\rSilent\r",
+       "Silent flag set.\n\n\nQUIB Statistics\n---------------------\nOutput File: \"quib.exe\"\n"
+       "Name: \"CR\"\nText: \"none\"\nNumber of files: 1\n",
+       true},
+      {"Name mixed\r\n\rBogus\n", "Invalid token on line 3\nAborting QUIB creation process\n"},
+      {"Name a\n" + long_comment + "\n",
+       "Line 2 is longer than 4093 characters\nAborting QUIB creation process\n"},
+      {std::string("Name a\0b\n", 9), "Line 1 holds a NUL byte\nAborting QUIB creation process\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.script.substr(0, 40)));
+    File("s.qsc", c.script);
+    const RunResult r = Run({"s.qsc"});
+    EXPECT_NE(r.out.find(c.tail), std::string::npos) << r.out;
+    EXPECT_EQ(r.exit_code, c.succeeds ? 0 : 1);
+  }
+}
+
+// A "/" is a directory separator wherever a script names a path, and is
+// stored as the backslash at which the installer makes directories.
+TEST_F(BothMakersTest, SlashesAreStoredAsBackslashesAndInstall) {
+  File("files/skins/blue.skn", "blue");
+  File("files/readme.txt", "readme");
+  Fixture([](const std::string& dir) { fs::create_directory(dir + "/out"); });
+  std::string inst = "Z:" + root_ + "/inst";
+  File("s.qsc",
+       "Silent\nOutFile out/Setup.exe\nDefaultDir " + inst +
+           "\nAddFile files/readme.txt\nSetOutPath Skins/Neon\nAddFile files/skins/*.skn\n");
+  std::replace(inst.begin(), inst.end(), '/', '\\');
+  const RunResult r = Run({"s.qsc"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Output file set to: \"out\\Setup.exe\"\n"
+                       "Default install directory set to: \"" +
+                       inst + "\"\n"),
+            std::string::npos)
+      << r.out;
+  const std::vector<Record> records = Records(Linux("out/Setup.exe"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "readme.txt");
+  EXPECT_EQ(records[1].name, "Skins\\Neon\\blue.skn");
+  const RunResult installed = RunIn(root_, {kWine, linux_dir_ + "/out/Setup.exe"});
+  EXPECT_EQ(installed.exit_code, 0);
+  EXPECT_EQ(ReadFile(root_ + "/inst/Skins/Neon/blue.skn"), "blue");
+  EXPECT_EQ(ReadFile(root_ + "/inst/readme.txt"), "readme");
 }
 
 TEST_F(BothMakersTest, AnOutputFileThatIsADirectoryCannotBeOpened) {
