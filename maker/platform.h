@@ -5,6 +5,7 @@
 #ifndef QUIB_MAKER_PLATFORM_H_
 #define QUIB_MAKER_PLATFORM_H_
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include "format/quib_format.h"
@@ -23,6 +24,39 @@ FILE* OpenInputFile(const char* path);
 // Creates or empties the QUIBfile, in binary mode. Returns null with errno
 // set when it cannot be opened (a directory cannot).
 FILE* OpenOutputFile(const char* path);
+
+// Tells whether a QUIBfile may go to `path`, before anything is written:
+// returns 0, or the errno value with which OpenOutputFile would refuse it
+// (EACCES for a directory or a write-protected file, EINVAL for a name
+// that Windows forbids). A missing file may go there. Sets `*is_device`
+// when `path` names a device, such as the null device, which takes the
+// bytes as they are written and cannot be replaced.
+int ProbeOutputFile(const char* path, int* is_device);
+
+// Creates a new, empty file beside the file at `path`, in binary mode, on
+// the same volume, so that ReplaceOutputFile can move it over `path` in
+// one step. Its name goes into `temp` (capacity `cap`), in the terms that
+// ReplaceOutputFile and remove() take. Returns null with errno set when no
+// file can be created there.
+FILE* CreateOutputTemp(const char* path, char* temp, size_t cap);
+
+// Moves the closed file `temp` from CreateOutputTemp over `path` in one
+// step: `path` then holds the new file whole, or, on failure, what it held
+// before. On POSIX the replaced file's permission bits pass to the new one,
+// and a symbolic link stays and leads to the new file. Returns 0, or an
+// errno value.
+int ReplaceOutputFile(const char* temp, const char* path);
+
+// The errno value that tells why a write to `stream` failed, given the one
+// that the stream functions left (`reported`). Where they can lose it (for
+// a full disk, Wine's C library leaves EINVAL), one byte is written to the
+// file directly, and its failure tells the reason; the stream is given up
+// afterwards.
+int WriteFailureReason(FILE* stream, int reported);
+
+// Copies the current directory into `dir` (capacity `cap`), in the system's
+// own terms, or "?" when it cannot be told; for messages.
+void GetCurrentDir(char* dir, size_t cap);
 
 // One entry found by a file search.
 struct FindData {

@@ -124,9 +124,24 @@ void BothMakersTest::File(const std::string& name, const std::string& bytes) {
   });
 }
 
+// `text` with every `from` replaced by `to`.
+static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
   RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
   RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
+  // Each maker names its own current directory, in its own terms.
+  std::string wine_dir = "Z:" + windows_dir_;
+  for (char& c : wine_dir) {
+    if (c == '/') c = '\\';
+  }
+  on_linux.err = ReplaceAll(on_linux.err, linux_dir_, "<cwd>");
+  on_windows.err = ReplaceAll(on_windows.err, wine_dir, "<cwd>");
   EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
   EXPECT_EQ(on_linux.out, on_windows.out);
   EXPECT_EQ(on_linux.err, on_windows.err);

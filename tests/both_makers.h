@@ -55,7 +55,8 @@ class BothMakersTest : public ::testing::Test {
   void File(const std::string& name, const std::string& bytes);
 
   // Runs both makers with `args`, checks that they agree, and returns the
-  // Linux maker's result.
+  // Linux maker's result. Where a maker names its current directory on
+  // standard error, the result holds "<cwd>".
   RunResult Run(const std::vector<std::string>& args);
 
   std::string Linux(const std::string& name) const;

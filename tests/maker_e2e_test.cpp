@@ -145,7 +145,12 @@ TEST_F(BothMakersTest, ScriptNameFallsBackToTheQscExtension) {
   const RunResult missing = Run({"nothing"});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, kBanner);
-  EXPECT_EQ(missing.err, "Can't open QUIBscript: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "Can't open QUIBscript: No such file or directory\n"
+            "Tried the QUIBscript \"nothing\" in the current directory \"<cwd>\": No such file or "
+            "directory\n"
+            "Tried the QUIBscript \"nothing.qsc\" in the current directory \"<cwd>\": No such file "
+            "or directory\n");
 }
 
 TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
@@ -247,6 +252,29 @@ TEST_F(BothMakersTest, SlashesAreStoredAsBackslashesAndInstall) {
   EXPECT_EQ(ReadFile(root_ + "/inst/readme.txt"), "readme");
 }
 
+// The QUIBfile is written beside the output and takes its place whole: an
+// earlier output is replaced, a file that an earlier run may have left
+// under the first temporary name stays, and nothing else is left behind.
+TEST_F(BothMakersTest, TheNewQUIBfileReplacesTheOldOneWhole) {
+  File("out/setup.exe", "an earlier QUIBfile");
+  File("out/~qb0000.tmp", "not the maker's to remove");
+  File("a.txt", "a");
+  File("s.qsc", "OutFile OUT\\Setup.exe\nAddFile a.txt\n");
+  const RunResult r = Run({"s.qsc"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string f = Linux("out/setup.exe");
+  EXPECT_NE(r.out.find("\nQUIBfile is " + std::to_string(f.size()) + " bytes!\n"),
+            std::string::npos);
+  ASSERT_EQ(Records(f).size(), 1u);
+  EXPECT_EQ(Linux("out/~qb0000.tmp"), "not the maker's to remove");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(linux_dir_ + "/out")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"setup.exe", "~qb0000.tmp"}));
+}
+
 TEST_F(BothMakersTest, AnOutputFileThatIsADirectoryCannotBeOpened) {
   Fixture([](const std::string& dir) { fs::create_directory(dir + "/target"); });
   File("s.qsc", "OutFile target\n");
@@ -254,7 +282,10 @@ TEST_F(BothMakersTest, AnOutputFileThatIsADirectoryCannotBeOpened) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Uncompressed size: 0 bytes\n"), std::string::npos);
   EXPECT_EQ(r.out.find("Aborting"), std::string::npos);
-  EXPECT_EQ(r.err, "Can't open output file: Permission denied\n");
+  EXPECT_EQ(r.err,
+            "Can't open output file: Permission denied\n"
+            "Tried the output file \"target\" in the current directory \"<cwd>\": Permission "
+            "denied\n");
 }
 
 TEST_F(BothMakersTest, ManyFilesZeroByteFilesAndTheCommandLimit) {

@@ -443,11 +443,14 @@ TEST_F(BothMakersTest, NamesThatWindowsCannotHoldAreRefusedAlike) {
       {"AddFile d\\end*\n", "AddFile failed on line 1\nAborting QUIB creation process\n",
        "AddFile: No such file or directory\n"},
       {"OutFile a*b.exe\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Invalid argument\n"},
+       "Can't open output file: Invalid argument\nTried the output file \"a*b.exe\" in the "
+       "current directory \"<cwd>\": Invalid argument\n"},
       {"OutFile a|b.exe\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Invalid argument\n"},
+       "Can't open output file: Invalid argument\nTried the output file \"a|b.exe\" in the "
+       "current directory \"<cwd>\": Invalid argument\n"},
       {"OutFile ...\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Permission denied\n"},
+       "Can't open output file: Permission denied\nTried the output file \"...\" in the current "
+       "directory \"<cwd>\": Permission denied\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
