@@ -1,10 +1,10 @@
 #include "maker/driver.h"
 
 #include <errno.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "maker/explain.h"
 #include "maker/maker_settings.h"
 #include "maker/package_output.h"
 #include "maker/platform.h"
@@ -28,30 +28,6 @@ static const char kHelp[] =
     "relative to the current directory. Exit code 0 when the QUIBfile was written, 1\n"
     "otherwise.\n";
 
-// Whether `name` is taken relative to the current directory: it starts with
-// neither a separator nor a drive.
-static bool IsRelative(const char* name) {
-  return name[0] != '\\' && name[0] != '/' && !(name[0] != 0 && name[1] == ':');
-}
-
-// Tells on standard error, behind what standard output holds, what was
-// tried: `what` and the file `name`, with the current directory for a
-// relative name, then `tail` (printf-style).
-__attribute__((format(printf, 3, 4))) static void Explain(const char* what, const char* name,
-                                                          const char* tail, ...) {
-  fflush(stdout);
-  fprintf(stderr, "%s \"%s\"", what, name);
-  if (IsRelative(name)) {
-    char dir[kTempNameSize];
-    GetCurrentDir(dir, sizeof(dir));
-    fprintf(stderr, " in the current directory \"%s\"", dir);
-  }
-  va_list args;
-  va_start(args, tail);
-  vfprintf(stderr, tail, args);
-  va_end(args);
-}
-
 // Opens the script as named, or else with ".qsc" appended. Reports the
 // failure of the last attempt made, then each attempt with its reason.
 static FILE* OpenScriptOrFallback(const char* name) {
@@ -69,8 +45,8 @@ static FILE* OpenScriptOrFallback(const char* name) {
   if (script != nullptr) return script;
   const int last_error = errno;
   perror("Can't open QUIBscript");
-  Explain("Tried the QUIBscript", name, ": %s\n", strerror(first_error));
-  if (second) Explain("Tried the QUIBscript", fallback, ": %s\n", strerror(last_error));
+  ExplainName("Tried the QUIBscript", name, ": %s\n", strerror(first_error));
+  if (second) ExplainName("Tried the QUIBscript", fallback, ": %s\n", strerror(last_error));
   return nullptr;
 }
 
@@ -111,7 +87,7 @@ int RunMaker(int argc, char** argv) {
   if (refused != 0) {
     errno = refused;
     perror("Can't open output file");
-    Explain("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
+    ExplainName("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
     return 1;
   }
   const int write_error = WritePackage(output.stream, &settings, &table) != 0
@@ -123,8 +99,8 @@ int RunMaker(int argc, char** argv) {
     printf("Aborting QUIB creation process\n");
     const char* what = output.replace_failed ? "Could not replace the output file"
                                              : "Could not write the output file";
-    Explain(what, settings.out_file, output.is_device ? ": %s\n" : ": %s; it is left as it was\n",
-            strerror(error));
+    ExplainName(what, settings.out_file,
+                output.is_device ? ": %s\n" : ": %s; it is left as it was\n", strerror(error));
     return 1;
   }
   printf("\nQUIBfile is %d bytes!\n", (int)size);

@@ -1,11 +1,13 @@
 #include "maker/script_reader.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "format/text_field.h"
+#include "maker/explain.h"
 #include "maker/file_table.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
@@ -117,6 +119,33 @@ __attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* q
   va_end(args);
 }
 
+// The path variables that the installer replaces, always in upper case.
+static const char* const kPathVariables[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
+                                             "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
+
+// Warns of every "$" word of `text` that is a path variable apart from
+// letter case, which the installer would leave as it is.
+static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int line_number) {
+  for (const char* p = strchr(text, '$'); p != nullptr; p = strchr(p + 1, '$')) {
+    char word[16];
+    size_t n = 1;
+    word[0] = '$';
+    while (n < sizeof(word) - 1 && isalpha((unsigned char)p[n])) {
+      word[n] = p[n];
+      ++n;
+    }
+    word[n] = 0;
+    for (const char* variable : kPathVariables) {
+      if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
+        QueuePrintf(queue,
+                    "Warning: \"%s\" on line %d is not a path variable: path variables are "
+                    "written in upper case, as \"%s\"\n",
+                    word, line_number, variable);
+      }
+    }
+  }
+}
+
 // Carries out the AddFile statement on `line_number`: every file that
 // `pattern` finds is queued with the current output path.
 static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
@@ -125,8 +154,15 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
   FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
-  if (search == nullptr)
-    return Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
+  if (search == nullptr) {
+    Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
+    if (!queue->failed) {
+      ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
+                                  ? "no file matches it"
+                                  : "it is longer than 259 characters");
+    }
+    return 1;
+  }
   size_t dir_length = 0;
   for (size_t i = 0; pattern[i] != 0; ++i) {
     if (pattern[i] == '\\') dir_length = i + 1;
@@ -138,13 +174,21 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   int result = 0;
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
+    // The path as it would be opened, for the messages; it may pass the
+    // field.
+    char joined[2 * kPathFieldSize];
+    snprintf(joined, sizeof(joined), "%.*s%s", (int)dir_length, pattern, found.name);
     if (found.is_special) {
       result = Fail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
+      if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
       break;
     }
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
       result = Fail(queue, "AddFile failed on line %d\n", line_number);
+      if (!queue->failed) {
+        ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
+      }
       break;
     }
     memcpy(path, pattern, dir_length);
@@ -220,11 +264,13 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
       QueuePrintf(queue, "Output path set to: \"%s\"\n", out_path);
+      WarnOfMiscasedVariables(queue, out_path, line_number);
     } else if (SameNameIgnoringCase(keyword, "Silent")) {
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       UseBackslashes(argument);
+      WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
       return Fail(queue, "Invalid token on line %d\n", line_number);

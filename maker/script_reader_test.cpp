@@ -321,13 +321,17 @@ TEST_F(ScriptTest, AddFileFailures) {
 TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
   WriteFile("ffff.txt", "f");
   // An output path of 251 characters (its backslash included) and an
-  // 8-character name make 259: entered. One more character is refused in
-  // silence, before the file is even opened.
+  // 8-character name make 259: entered. One more character is refused,
+  // with nothing on standard output, before the file is even opened.
   ASSERT_EQ(Run("SetOutPath " + std::string(250, 'p') + "\nAddFile ffff.txt\n"), 0);
   ASSERT_EQ(table_.count, 1);
   ASSERT_EQ(Run("SetOutPath " + std::string(251, 'p') + "\nAddFile ffff.txt\n"), 1);
   EXPECT_EQ(table_.count, 1);
-  EXPECT_TRUE(err_.empty()) << err_;
+  EXPECT_EQ(err_.rfind("Tried the file \"ffff.txt\" in the current directory \"", 0), 0u) << err_;
+  EXPECT_NE(err_.find("\": its stored name \"" + std::string(251, 'p') +
+                      "\\ffff.txt\" would be longer than 259 characters\n"),
+            std::string::npos)
+      << err_;
   const std::string messages = Messages();
   EXPECT_EQ(messages.substr(messages.size() - 25), "AddFile failed on line 2\n");
 }

@@ -153,6 +153,70 @@ TEST_F(BothMakersTest, ScriptNameFallsBackToTheQscExtension) {
             "or directory\n");
 }
 
+TEST_F(BothMakersTest, HelpAndVersionExitWithZero) {
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, kBanner);
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind(std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n", 0), 0u);
+  EXPECT_NE(help.out.find("smidquib --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_TRUE(fs::is_empty(linux_dir_));
+}
+
+// Every failure keeps its message on standard output, and standard error
+// tells what was tried and where.
+TEST_F(BothMakersTest, FailuresSayWhatAndWhere) {
+  File("files/a.txt", "a");
+  struct Case {
+    std::string script, out_tail, err;
+  } cases[] = {
+      {"AddFile nope.txt\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"nope.txt\" in the current directory \"<cwd>\": no file matches it\n"},
+      {"Name x\nAddFile files/*.dll\n", "AddFile failed on line 2 (file not found)\n",
+       "Tried the pattern \"files\\*.dll\" in the folder \"files\\\" of the current directory "
+       "\"<cwd>\": no file matches it\n"},
+      {"AddFile /nowhere-quib/*.dll\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"\\nowhere-quib\\*.dll\" in the folder \"\\nowhere-quib\\\": no file "
+       "matches it\n"},
+      {"AddFile " + std::string(260, 'x') + "\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"" + std::string(260, 'x') +
+           "\" in the current directory \"<cwd>\": it is longer than 259 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    File("s.qsc", c.script);
+    const RunResult r = Run({"s.qsc"});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string tail = c.out_tail + "Aborting QUIB creation process\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Path variables are upper case; one written in another case is installed
+// as a folder of that name, so the maker warns of it.
+TEST_F(BothMakersTest, APathVariableInAnotherCaseIsWarnedOf) {
+  File("files/a.txt", "a");
+  File("s.qsc",
+       "SetOutPath $VisDir/Skins\nSetOutPath $VISDIR\\$dspDir$X\nAddFile files\\a.txt\n"
+       "DefaultDir $Instdir\n");
+  const RunResult r = Run({"s.qsc"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Output path set to: \"$VisDir\\Skins\\\"\n"
+                       "Warning: \"$VisDir\" on line 1 is not a path variable: path variables are "
+                       "written in upper case, as \"$VISDIR\"\n"
+                       "Output path set to: \"$VISDIR\\$dspDir$X\\\"\n"
+                       "Warning: \"$dspDir\" on line 2 is not a path variable: path variables are "
+                       "written in upper case, as \"$DSPDIR\"\n"
+                       "Added file 1: \"a.txt\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Default install directory set to: \"$Instdir\"\n\n"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
   File("empty.qsc", "# nothing but a comment\n\n   \n");
   const RunResult r = Run({"empty.qsc"});
@@ -345,7 +409,10 @@ TEST_F(BothMakersTest, StoredNamesOf259AreKeptAnd260Refused) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.out.find("AddFile failed on line 2\nAborting QUIB creation process\n"),
             std::string::npos);
-  EXPECT_EQ(bad.err, "");
+  EXPECT_EQ(bad.err,
+            "Tried the file \"name.txt\" in the current directory \"<cwd>\": its stored "
+            "name \"" +
+                std::string(251, 'p') + "\\name.txt\" would be longer than 259 characters\n");
 }
 
 // The largest package that the makers take is one the installer can hold:

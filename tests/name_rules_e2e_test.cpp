@@ -441,7 +441,8 @@ TEST_F(BothMakersTest, NamesThatWindowsCannotHoldAreRefusedAlike) {
     const char* err;
   } cases[] = {
       {"AddFile d\\end*\n", "AddFile failed on line 1\nAborting QUIB creation process\n",
-       "AddFile: No such file or directory\n"},
+       "AddFile: No such file or directory\nTried the file \"d\\end \" in the current directory "
+       "\"<cwd>\": No such file or directory\n"},
       {"OutFile a*b.exe\n", "Uncompressed size: 0 bytes\n",
        "Can't open output file: Invalid argument\nTried the output file \"a*b.exe\" in the "
        "current directory \"<cwd>\": Invalid argument\n"},
