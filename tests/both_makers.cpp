@@ -132,16 +132,19 @@ static std::string ReplaceAll(std::string text, const std::string& from, const s
   return text;
 }
 
-RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
-  RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
-  RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
-  // Each maker names its own current directory, in its own terms.
-  std::string wine_dir = "Z:" + windows_dir_;
+std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
+  std::string wine_dir = "Z:" + dir;
   for (char& c : wine_dir) {
     if (c == '/') c = '\\';
   }
-  on_linux.err = ReplaceAll(on_linux.err, linux_dir_, "<cwd>");
-  on_windows.err = ReplaceAll(on_windows.err, wine_dir, "<cwd>");
+  return ReplaceAll(ReplaceAll(err, wine_dir, "<cwd>"), dir, "<cwd>");
+}
+
+RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
+  RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
+  RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
+  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir_);
+  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir_);
   EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
   EXPECT_EQ(on_linux.out, on_windows.out);
   EXPECT_EQ(on_linux.err, on_windows.err);

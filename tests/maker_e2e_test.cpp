@@ -392,7 +392,7 @@ TEST_F(BothMakersTest, FilesCompressedOnEveryCoreGiveWhatOneCoreGives) {
     const RunResult one = RunIn(linux_dir_, {"/usr/bin/taskset", "-c", "0", kLinuxMaker, script});
     EXPECT_EQ(one.exit_code, all.exit_code);
     EXPECT_EQ(one.out, all.out);
-    EXPECT_EQ(one.err, all.err);
+    EXPECT_EQ(quib_test::MarkCurrentDir(one.err, linux_dir_), all.err);
     EXPECT_TRUE(Linux("quib.exe") == package);
   }
   EXPECT_EQ(Records(Linux("quib.exe")).size(), 150u + 100u);
