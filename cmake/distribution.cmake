@@ -1,5 +1,6 @@
-# What package authors install. `cmake --install` puts the Linux maker into
-# bin/ and the documentation with the demo example into share/doc/smidquib/;
+# What package authors install. `cmake --install` puts the Linux maker and
+# the build-and-sign recipe into bin/, and the documentation for authors
+# with the demo example into share/doc/smidquib/;
 # CPack makes the same into a Debian package, and a zip of the Windows maker
 # with the same documentation. tools/package.sh makes both into
 # build/packages/, reproducibly: every date in them is SOURCE_DATE_EPOCH.
@@ -10,13 +11,13 @@ set(QUIB_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/smidquib)
 # packages' test packs while other tests run the build's programs.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
-# Installs the documentation for package authors and the demo package's
-# sources under `destination`, as part of `component`; further arguments
-# are passed to every install() (EXCLUDE_FROM_ALL).
+# Installs the documentation for package authors (their README, not the
+# one of these sources, which tells how to build them) and the demo
+# package's sources under `destination`, as part of `component`; further
+# arguments are passed to every install() (EXCLUDE_FROM_ALL).
 function(quib_install_docs component destination)
-  install(FILES README.md DESTINATION ${destination} COMPONENT ${component} ${ARGN})
-  install(FILES docs/quibscript.md docs/windows.md docs/ci.md docs/build-and-sign.sh
-      docs/install-dialog.png docs/building.md docs/performance.md
+  install(FILES packaging/README.md DESTINATION ${destination} COMPONENT ${component} ${ARGN})
+  install(FILES docs/quibscript.md docs/windows.md docs/ci.md
     DESTINATION ${destination}/docs COMPONENT ${component} ${ARGN})
   install(FILES examples/demo.qsc DESTINATION ${destination}/examples
     COMPONENT ${component} ${ARGN})
@@ -25,10 +26,15 @@ function(quib_install_docs component destination)
 endfunction()
 
 # The Linux maker: what `cmake --install` and the Debian package install.
+# The recipe of docs/ci.md is a program of its own, since a container may
+# leave out /usr/share/doc.
 install(TARGETS smidquib RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT linux)
+install(PROGRAMS docs/build-and-sign.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
+  RENAME smidquib-build-and-sign COMPONENT linux)
 quib_install_docs(linux ${QUIB_DOC_DIR})
 install(FILES packaging/copyright DESTINATION ${QUIB_DOC_DIR} COMPONENT linux)
-install(FILES packaging/smidquib.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT linux)
+install(FILES packaging/smidquib.1 packaging/smidquib-build-and-sign.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT linux)
 
 # The Windows maker, for the zip only: at the top of the archive, beside the
 # documentation.

@@ -8,6 +8,7 @@ set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g)
 add_executable(script_reader_fuzzer
   fuzz/script_reader_fuzzer.cpp
   maker/compress_queue.cpp
+  maker/explain.cpp
   maker/script_reader.cpp
   maker/file_table.cpp
   maker/install_limit.cpp

@@ -30,6 +30,7 @@ endif()
 add_library(quib_maker STATIC
   maker/compress_queue.cpp
   maker/driver.cpp
+  maker/explain.cpp
   maker/file_table.cpp
   maker/install_limit.cpp
   maker/maker_settings.cpp

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds a QUIBfile from a QUIBscript and signs it: the recipe of docs/ci.md
-# for a Linux build job.
+# for a Linux build job, which the Debian package installs as the program
+# smidquib-build-and-sign.
 #
-#   build-and-sign.sh SCRIPT.qsc QUIBFILE
+#   smidquib-build-and-sign SCRIPT.qsc QUIBFILE
 #
 # Runs smidquib in the script's directory, so that the script's AddFile
 # lines find their files, and then signs QUIBFILE (the name that the
@@ -23,7 +24,7 @@
 set -eu
 
 if [ $# -ne 2 ]; then
-  echo "usage: build-and-sign.sh SCRIPT.qsc QUIBFILE" >&2
+  echo "usage: $(basename "$0") SCRIPT.qsc QUIBFILE" >&2
   exit 2
 fi
 : "${SIGN_PFX:?SIGN_PFX must name the PKCS#12 file}"

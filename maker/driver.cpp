@@ -1,8 +1,10 @@
 #include "maker/driver.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "maker/explain.h"
 #include "maker/maker_settings.h"
 #include "maker/package_output.h"
 #include "maker/platform.h"
@@ -17,26 +19,47 @@ static const char kBanner[] =
     "Reads a QUIBscript, writes a QUIBfile\n"
     "Written by the QUIB developers\n";
 
+static const char kUsage[] = "Usage: smidquib QUIBscript.qsc\n";
+
+// What --help adds to the usage line.
+static const char kHelp[] =
+    "       smidquib --help | --version\n"
+    "Reads the QUIBscript (given with or without its .qsc) and writes the QUIBfile that\n"
+    "its OutFile line names (quib.exe when it names none). Names in the script are taken\n"
+    "relative to the current directory. Exit code 0 when the QUIBfile was written, 1\n"
+    "otherwise.\n";
+
 // Opens the script as named, or else with ".qsc" appended. Reports the
-// failure of the last attempt made.
+// failure of the last attempt made, then each attempt with its reason.
 static FILE* OpenScriptOrFallback(const char* name) {
   FILE* script = OpenScript(name);
   if (script != nullptr) return script;
+  const int first_error = errno;
   char fallback[kPathFieldSize];
   // A name whose ".qsc" form does not fit gets no second attempt; the first
   // attempt's error is reported.
-  if (strlen(name) + 4 <= sizeof(fallback) - 1) {
+  const bool second = strlen(name) + 4 <= sizeof(fallback) - 1;
+  if (second) {
     snprintf(fallback, sizeof(fallback), "%s.qsc", name);
     script = OpenScript(fallback);
   }
-  if (script == nullptr) perror("Can't open QUIBscript");
-  return script;
+  if (script != nullptr) return script;
+  const int last_error = errno;
+  perror("Can't open QUIBscript");
+  ExplainName("Tried the QUIBscript", name, ": %s\n", strerror(first_error));
+  if (second) ExplainName("Tried the QUIBscript", fallback, ": %s\n", strerror(last_error));
+  return nullptr;
 }
 
 int RunMaker(int argc, char** argv) {
   printf("%s", kBanner);
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) return 0;
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
   if (argc != 2) {
-    printf("Usage: smidquib QUIBscript.qsc\n");
+    printf("%s", kUsage);
     return 1;
   }
   if (CheckPackageCodePage() != 0) return 1;
@@ -60,21 +83,26 @@ int RunMaker(int argc, char** argv) {
       settings.out_file, settings.name, settings.text, table.count, table.total_compressed,
       table.total_uncompressed);
 
-  FILE* out = OpenOutputFile(settings.out_file);
-  if (out == nullptr) {
+  // Large, for the temporary file's name.
+  static OutputFile output;
+  const int refused = OpenOutput(settings.out_file, &output);
+  if (refused != 0) {
+    errno = refused;
     perror("Can't open output file");
+    ExplainName("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
     return 1;
   }
-  if (WritePackage(out, &settings, &table) != 0) {
+  const int write_error = WritePackage(output.stream, &settings, &table) != 0
+                              ? WriteFailureReason(output.stream, errno)
+                              : 0;
+  const long size = ftell(output.stream);
+  const int error = FinishOutput(&output, settings.out_file, write_error);
+  if (error != 0) {
     printf("Aborting QUIB creation process\n");
-    fclose(out);
-    return 1;
-  }
-  const long size = ftell(out);
-  // Closing is the last chance for the file system to refuse the data, so a
-  // failure there is a failed build too.
-  if (fclose(out) != 0) {
-    printf("Aborting QUIB creation process\n");
+    const char* what = output.replace_failed ? "Could not replace the output file"
+                                             : "Could not write the output file";
+    ExplainName(what, settings.out_file,
+                output.is_device ? ": %s\n" : ": %s; it is left as it was\n", strerror(error));
     return 1;
   }
   printf("\nQUIBfile is %d bytes!\n", (int)size);

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "format/text_field.h"
+#include "maker/explain.h"
 #include "maker/install_limit.h"
 #include "maker/platform.h"
 
@@ -100,9 +101,15 @@ void ReportReadFailure(const PendingFile* file, int result) {
       // Nothing sensible can follow.
       printf("Call to malloc() failed! - exiting!\n");
       exit(1);
+    case kStoredNameTooLong:
+      ExplainName("Tried the file", file->path,
+                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
+                  file->out_path, file->path + file->name_start);
+      break;
     case kCannotOpen:
       errno = file->error;
       perror("AddFile");
+      ExplainName("Tried the file", file->path, ": %s\n", strerror(file->error));
       break;
     case kBeyondInstallLimit:
       PrintInstallLimitRefusal(file->path);

@@ -71,7 +71,7 @@ struct FilesAhead {
 // Why ReadPendingFile refused a file.
 enum ReadResult {
   kFileRead = 0,
-  kStoredNameTooLong,  // refused in silence
+  kStoredNameTooLong,  // nothing printed on standard output
   kTableCannotGrow,    // the program must end
   kCannotOpen,
   kBeyondInstallLimit,
@@ -91,9 +91,10 @@ enum ReadResult {
 int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
                     const char* out_path, PendingFile* file);
 
-// Prints AddFile's message for a refusal of ReadPendingFile: nothing for a
-// stored name too long; for a table that cannot grow, "Call to malloc()
-// failed! - exiting!" and the end of the program with exit code 1.
+// Prints AddFile's message for a refusal of ReadPendingFile, and on
+// standard error the file tried and why: for a stored name too long only
+// the latter; for a table that cannot grow, "Call to malloc() failed! -
+// exiting!" and the end of the program with exit code 1.
 void ReportReadFailure(const PendingFile* file, int result);
 
 // Compresses `file` with `compress` into its output and releases its input.
@@ -110,7 +111,7 @@ void DiscardPendingFile(PendingFile* file);
 // Reads, compresses and enters the file at `path` at once, as the three
 // steps above. Returns 0 when the entry was appended; 1 when the file was
 // refused, after printing why, except for a stored name longer than 259
-// characters, which is refused in silence. When the array cannot grow it
+// characters, which is refused with nothing on standard output. When the array cannot grow it
 // prints "Call to malloc() failed! - exiting!" and ends the program with
 // exit code 1.
 int AddFile(FileTable* table, const char* path, const char* out_path);

@@ -1,31 +1,69 @@
 #include "maker/package_output.h"
 
+#include <errno.h>
 #include <stdlib.h>
 
 #include "format/package_writer.h"
 #include "format/text_field.h"
+#include "maker/platform.h"
 
 namespace quib {
+
+// Keeps the errno value of the first failed write in `*error`.
+static int Note(int failed, int* error) {
+  if (failed != 0 && *error == 0) *error = errno != 0 ? errno : EIO;
+  return failed;
+}
 
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table) {
   // A failed write does not stop the pass: every entry's data is still freed,
   // and the result reports the first failure.
-  int failed = WritePackageHead(out, settings->default_dir, settings->name, settings->text,
-                                settings->silent, table->count);
+  int error = 0;
+  errno = 0;
+  int failed = Note(WritePackageHead(out, settings->default_dir, settings->name, settings->text,
+                                     settings->silent, table->count),
+                    &error);
   for (int32_t i = 0; i < table->count; ++i) {
     FileEntry* entry = &table->entries[i];
     // The file table never holds an entry whose joined name passes the
     // field, but the join is bounded all the same.
     char stored_name[kPathFieldSize];
     JoinText(stored_name, sizeof(stored_name), entry->out_path, entry->file_name);
-    failed |= WriteFileRecord(out, stored_name, entry->compressed_size, entry->uncompressed_size,
-                              entry->data);
+    failed |= Note(WriteFileRecord(out, stored_name, entry->compressed_size,
+                                   entry->uncompressed_size, entry->data),
+                   &error);
     free(entry->data);
     entry->data = nullptr;
   }
-  failed |= WriteCommandList(out, settings->commands);
-  if (fflush(out) != 0 || ferror(out)) failed = 1;
+  failed |= Note(WriteCommandList(out, settings->commands), &error);
+  failed |= Note(fflush(out) != 0 || ferror(out), &error);
+  if (failed) errno = error;
   return failed;
+}
+
+int OpenOutput(const char* path, OutputFile* output) {
+  output->stream = nullptr;
+  output->replace_failed = 0;
+  output->temp[0] = 0;
+  const int refused = ProbeOutputFile(path, &output->is_device);
+  if (refused != 0) return refused;
+  output->stream = output->is_device ? OpenOutputFile(path)
+                                     : CreateOutputTemp(path, output->temp, sizeof(output->temp));
+  return output->stream != nullptr ? 0 : errno;
+}
+
+int FinishOutput(OutputFile* output, const char* path, int write_error) {
+  int error = write_error;
+  // Closing is the last chance for the file system to refuse the data.
+  if (fclose(output->stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  output->stream = nullptr;
+  if (output->is_device) return error;
+  if (error == 0) {
+    error = ReplaceOutputFile(output->temp, path);
+    output->replace_failed = error != 0;
+  }
+  if (error != 0) remove(output->temp);
+  return error;
 }
 
 }  // namespace quib

@@ -13,8 +13,35 @@ namespace quib {
 // Writes the whole QUIBfile (stub image, magic, header, file records, command
 // list) to `out`, which is open for binary writing at its start, and flushes
 // it. Frees each entry's data right after writing it, so it runs once per
-// table. Returns 0 when every byte reached the file, 1 on any write error.
+// table. Returns 0 when every byte reached the file; 1 on any write error,
+// with errno set to the first error's value.
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table);
+
+// Room for the name of an output's temporary file: a POSIX path of the
+// maker's current directory may be long.
+const size_t kTempNameSize = 4200;
+
+// A QUIBfile on its way to the output file: written into a new file beside
+// it, which takes the output's place only once every byte is in it; or,
+// for a device, written straight to it.
+struct OutputFile {
+  FILE* stream;              // where WritePackage writes
+  int is_device;             // the output is a device, written to directly
+  int replace_failed;        // set by FinishOutput when the move failed
+  char temp[kTempNameSize];  // the new file's name; empty for a device
+};
+
+// Opens `output` for the QUIBfile named `path`. Returns 0; or, with nothing
+// created, the errno value of the refusal: what opening `path` for writing
+// meets, or what creating a file beside it meets.
+int OpenOutput(const char* path, OutputFile* output);
+
+// Closes `output`. When `write_error` is 0 and the close succeeds, the new
+// file replaces `path`. Otherwise, or when the move fails, the new file is
+// removed and `path` stays as it was. Returns 0, or the errno value of the
+// failure: `write_error`, the close's or the move's (which also sets
+// `replace_failed`).
+int FinishOutput(OutputFile* output, const char* path, int write_error);
 
 }  // namespace quib
 

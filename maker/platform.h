@@ -5,6 +5,7 @@
 #ifndef QUIB_MAKER_PLATFORM_H_
 #define QUIB_MAKER_PLATFORM_H_
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include "format/quib_format.h"
@@ -12,15 +13,10 @@
 
 namespace quib {
 
-// Opens a QUIBscript for reading as Windows text mode reads it. Returns null
-// with errno set when it cannot be opened (a directory cannot).
+// Opens a QUIBscript for reading, in binary mode: the script reader finds
+// its line ends itself, so that every line end reads alike on both makers.
+// Returns null with errno set when it cannot be opened (a directory cannot).
 FILE* OpenScript(const char* name);
-
-// Reads one line of a stream from OpenScript into `buf`, as fgets does: at
-// most `cap - 1` characters, the line feed included, and a terminating zero.
-// A CR LF pair arrives as one line feed, and a Ctrl-Z byte ends the text.
-// Returns `buf`, or null when the end came before any character.
-char* ReadScriptLine(char* buf, int cap, FILE* script);
 
 // Opens a file to add, in binary mode, by its name in the package code
 // page. Returns null with errno set when it cannot be opened (a directory
@@ -34,6 +30,39 @@ FILE* OpenOutputFile(const char* path);
 // Room for a found name in UTF-8: a Windows name of 259 UTF-16 units takes
 // up to three bytes for each.
 const size_t kFoundNameSize = 3 * kPathFieldSize;
+
+// Tells whether a QUIBfile may go to `path`, before anything is written:
+// returns 0, or the errno value with which OpenOutputFile would refuse it
+// (EACCES for a directory or a write-protected file, EINVAL for a name
+// that Windows forbids). A missing file may go there. Sets `*is_device`
+// when `path` names a device, such as the null device, which takes the
+// bytes as they are written and cannot be replaced.
+int ProbeOutputFile(const char* path, int* is_device);
+
+// Creates a new, empty file beside the file at `path`, in binary mode, on
+// the same volume, so that ReplaceOutputFile can move it over `path` in
+// one step. Its name goes into `temp` (capacity `cap`), in the terms that
+// ReplaceOutputFile and remove() take. Returns null with errno set when no
+// file can be created there.
+FILE* CreateOutputTemp(const char* path, char* temp, size_t cap);
+
+// Moves the closed file `temp` from CreateOutputTemp over `path` in one
+// step: `path` then holds the new file whole, or, on failure, what it held
+// before. On POSIX the replaced file's permission bits pass to the new one,
+// and a symbolic link stays and leads to the new file. Returns 0, or an
+// errno value.
+int ReplaceOutputFile(const char* temp, const char* path);
+
+// The errno value that tells why a write to `stream` failed, given the one
+// that the stream functions left (`reported`). Where they can lose it (for
+// a full disk, Wine's C library leaves EINVAL), one byte is written to the
+// file directly, and its failure tells the reason; the stream is given up
+// afterwards.
+int WriteFailureReason(FILE* stream, int reported);
+
+// Copies the current directory into `dir` (capacity `cap`), in the system's
+// own terms, or "?" when it cannot be told; for messages.
+void GetCurrentDir(char* dir, size_t cap);
 
 // One entry found by a file search.
 struct FindData {

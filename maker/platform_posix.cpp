@@ -172,41 +172,106 @@ FILE* OpenScript(const char* name) {
   return OpenMapped(name, false, false);
 }
 
-char* ReadScriptLine(char* buf, int cap, FILE* script) {
-  if (cap <= 0) return nullptr;
-  int n = 0;
-  while (n < cap - 1) {
-    int c = getc(script);
-    if (c == EOF) break;
-    if (c == 0x1A) {
-      // Text mode ends the file at Ctrl-Z: drain the rest so that it stays
-      // ended for every later read.
-      while (getc(script) != EOF) {
-      }
-      break;
-    }
-    if (c == '\r') {
-      const int next = getc(script);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        ungetc(next, script);
-      }
-    }
-    buf[n++] = (char)c;
-    if (c == '\n') break;
-  }
-  if (n == 0) return nullptr;
-  buf[n] = 0;
-  return buf;
-}
-
 FILE* OpenInputFile(const char* path) {
   return OpenMapped(path, false, true);
 }
 
 FILE* OpenOutputFile(const char* path) {
   return OpenMapped(path, true, true);
+}
+
+int ProbeOutputFile(const char* win_path, int* is_device) {
+  *is_device = 0;
+  char path[kMappedPathSize];
+  const int error = MapPath(win_path, true, path, sizeof(path));
+  if (error != 0) return error;
+  struct stat info;
+  const size_t n = strlen(path);
+  if (path[n - 1] == '/') {
+    // A name with a separator at its end names a directory, or nothing.
+    if (n > 1) path[n - 1] = 0;
+    return stat(path, &info) != 0 ? ENOENT : S_ISDIR(info.st_mode) ? EACCES : EINVAL;
+  }
+  // A missing file may be created; why a directory before it is missing
+  // is told when the file beside it cannot be.
+  if (stat(path, &info) != 0) return 0;
+  if (S_ISDIR(info.st_mode)) return EACCES;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    *is_device = 1;
+    return 0;
+  }
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  return access(path, W_OK) == 0 ? 0 : errno;
+}
+
+// Maps the output name `win_path` to the file that a QUIBfile replaces:
+// through a symbolic link to the file it names, so that the link stays.
+static int MapOutput(const char* win_path, char* path, size_t cap) {
+  const int error = MapPath(win_path, true, path, cap);
+  if (error != 0) return error;
+  struct stat info;
+  char* resolved = lstat(path, &info) == 0 && S_ISLNK(info.st_mode) && stat(path, &info) == 0
+                       ? realpath(path, nullptr)
+                       : nullptr;
+  if (resolved != nullptr) {
+    if (strlen(resolved) < cap) SetField(path, cap, resolved);
+    free(resolved);
+  }
+  return 0;
+}
+
+FILE* CreateOutputTemp(const char* win_path, char* temp, size_t cap) {
+  char path[kMappedPathSize];
+  const int error = MapOutput(win_path, path, sizeof(path));
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  const char* slash = strrchr(path, '/');
+  const int dir_length = slash == nullptr ? 0 : (int)(slash - path) + 1;
+  // Names that an earlier run left behind, or another run holds, are
+  // passed over.
+  for (unsigned i = 0; i <= 0xFFFF; ++i) {
+    if ((size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", dir_length, path, i) >= cap) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) {
+      const int saved = errno;
+      close(fd);
+      unlink(temp);
+      errno = saved;
+    }
+    return f;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+int ReplaceOutputFile(const char* temp, const char* win_path) {
+  char path[kMappedPathSize];
+  const int error = MapOutput(win_path, path, sizeof(path));
+  if (error != 0) return error;
+  struct stat info;
+  if (stat(path, &info) == 0 && S_ISREG(info.st_mode) && chmod(temp, info.st_mode & 07777) != 0) {
+    return errno;
+  }
+  if (rename(temp, path) != 0) return errno == EISDIR ? EACCES : errno;
+  return 0;
+}
+
+int WriteFailureReason(FILE*, int reported) {
+  return reported;
+}
+
+void GetCurrentDir(char* dir, size_t cap) {
+  if (getcwd(dir, cap) == nullptr) SetField(dir, cap, "?");
 }
 
 // Copies the normalized search `normalized` up to its last component into

@@ -157,6 +157,54 @@ TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
   EXPECT_FALSE(fs::exists("Dir/Setup.exe . "));
 }
 
+TEST_F(PlatformTest, AReplacedOutputKeepsItsPermissionsAndItsLink) {
+  fs::create_directories("Dir/real");
+  quib_test::WriteFile("Dir/real/Setup.exe", "old");
+  ASSERT_EQ(chmod("Dir/real/Setup.exe", 0751), 0);
+  fs::create_symlink("real/Setup.exe", "Dir/link.exe");
+  int is_device = -1;
+  EXPECT_EQ(ProbeOutputFile("dir\\LINK.exe", &is_device), 0);
+  EXPECT_EQ(is_device, 0);
+  char temp[4200];
+  FILE* f = CreateOutputTemp("dir\\LINK.exe", temp, sizeof(temp));
+  ASSERT_NE(f, nullptr);
+  // Beside the file that the link leads to, so that the move stays on its
+  // volume.
+  EXPECT_EQ(fs::path(temp).parent_path(), fs::current_path() / "Dir/real");
+  EXPECT_GE(fputs("new", f), 0);
+  ASSERT_EQ(fclose(f), 0);
+  EXPECT_EQ(ReplaceOutputFile(temp, "dir\\LINK.exe"), 0);
+  EXPECT_TRUE(fs::is_symlink("Dir/link.exe"));
+  EXPECT_EQ(quib_test::ReadFile("Dir/real/Setup.exe"), "new");
+  struct stat info;
+  ASSERT_EQ(stat("Dir/real/Setup.exe", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0751u);
+  EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(PlatformTest, OutputsAreProbedAsTheyWouldOpen) {
+  fs::create_directories("Dir");
+  struct Case {
+    const char* name;
+    int error, is_device;
+  } cases[] = {
+      {"Dir\\new.exe", 0, 0}, {"nowhere\\new.exe", 0, 0}, {"Dir", EACCES, 0},
+      {"Dir\\", EACCES, 0},   {"a*b.exe", EINVAL, 0},     {"\\dev\\null", 0, 1},
+  };
+  for (const Case& c : cases) {
+    int is_device = -1;
+    EXPECT_EQ(ProbeOutputFile(c.name, &is_device), c.error) << c.name;
+    if (c.error == 0) {
+      EXPECT_EQ(is_device, c.is_device) << c.name;
+    }
+  }
+  // Where no file can be made, creating one says why.
+  char temp[4200];
+  errno = 0;
+  EXPECT_EQ(CreateOutputTemp("nowhere\\new.exe", temp, sizeof(temp)), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+}
+
 // Pipes, sockets and devices: no Windows volume holds them, and reading a
 // pipe may wait forever. Every step here would hang if a pipe were opened
 // the ordinary way, so a stuck test ends itself.
@@ -233,18 +281,6 @@ TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(OpenInputFile("nope"), nullptr);
   EXPECT_EQ(errno, ENOENT);
-}
-
-TEST_F(PlatformTest, ScriptLinesReadAsWindowsTextMode) {
-  quib_test::WriteFile("s", std::string("a\r\nb\r\rc\r\nlast\r", 14) + "\x1a" + "gone\n");
-  FILE* f = OpenScript("s");
-  ASSERT_NE(f, nullptr);
-  std::vector<std::string> lines;
-  char buf[4];
-  while (ReadScriptLine(buf, sizeof(buf), f) != nullptr) lines.push_back(buf);
-  fclose(f);
-  // Pieces of at most three characters, as fgets with a four-byte buffer.
-  EXPECT_EQ(lines, (std::vector<std::string>{"a\n", "b\r\r", "c\n", "las", "t\r"}));
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "maker/platform.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <io.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <wchar.h>
 #include <windows.h>
 
@@ -15,11 +18,7 @@
 namespace quib {
 
 FILE* OpenScript(const char* name) {
-  return fopen(name, "rt");
-}
-
-char* ReadScriptLine(char* buf, int cap, FILE* script) {
-  return fgets(buf, cap, script);
+  return fopen(name, "rb");
 }
 
 // Converts `path`, in the ANSI code page, to UTF-16 in `wide` (capacity
@@ -40,6 +39,93 @@ FILE* OpenInputFile(const char* path) {
 
 FILE* OpenOutputFile(const char* path) {
   return fopen(path, "wb");
+}
+
+int ProbeOutputFile(const char* path, int* is_device) {
+  *is_device = 0;
+  // Opened as it is, without emptying it: the same refusals as an open
+  // for writing, and a missing file may be created.
+  FILE* f = fopen(path, "r+b");
+  if (f == nullptr) return errno == ENOENT ? 0 : errno;
+  *is_device = GetFileType((HANDLE)_get_osfhandle(_fileno(f))) == FILE_TYPE_CHAR;
+  fclose(f);
+  return 0;
+}
+
+FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
+  size_t dir_length = 0;
+  for (size_t i = 0; path[i] != 0; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) dir_length = i + 1;
+  }
+  // Names that an earlier run left behind, or another run holds, are
+  // passed over.
+  for (unsigned i = 0; i <= 0xFFFF; ++i) {
+    if ((size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", (int)dir_length, path, i) >= cap) {
+      errno = ENAMETOOLONG;
+      return nullptr;
+    }
+    const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) {
+      const int saved = errno;
+      _close(fd);
+      remove(temp);
+      errno = saved;
+    }
+    return f;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+// The C library's errno value for the Win32 error `error`, for the errors
+// that moving a file over another can meet.
+static int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+int ReplaceOutputFile(const char* temp, const char* path) {
+  // One rename that replaces the old file: it holds the old bytes or the
+  // new ones, never a part of either.
+  if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return ErrnoOf(GetLastError());
+}
+
+int WriteFailureReason(FILE* stream, int reported) {
+  const char byte = 0;
+  return _write(_fileno(stream), &byte, 1) == 1 ? reported : errno;
+}
+
+void GetCurrentDir(char* dir, size_t cap) {
+  const DWORD n = GetCurrentDirectoryA((DWORD)cap, dir);
+  if (n == 0 || n >= cap) SetField(dir, cap, "?");
 }
 
 // FindFirstFileA hands out names in the volume's order: sorted on NTFS, in

@@ -1,10 +1,13 @@
 #include "maker/script_reader.h"
 
+#include <ctype.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "format/text_field.h"
+#include "maker/explain.h"
 #include "maker/file_table.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
@@ -12,15 +15,61 @@
 
 namespace quib {
 
+// The byte with which Windows's text mode ends a file.
+const int kCtrlZ = 0x1A;
+
+int ReadScriptLine(FILE* script, char* line) {
+  int n = 0;
+  bool holds_nul = false;
+  for (;;) {
+    int c = getc(script);
+    if (c == EOF) {
+      if (ferror(script)) return kScriptUnreadable;
+      if (n == 0) return kScriptEnded;
+      break;
+    }
+    if (c == kCtrlZ) {
+      // Drain the rest, so that the text stays ended for every later read.
+      while (getc(script) != EOF) {
+      }
+      if (ferror(script)) return kScriptUnreadable;
+      if (n == 0) return kScriptEnded;
+      break;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int next = getc(script);
+      if (next != '\n' && next != EOF) ungetc(next, script);
+      break;
+    }
+    if (c == 0) holds_nul = true;
+    if (n == kScriptLineMax) return kLineTooLong;
+    line[n++] = (char)c;
+  }
+  line[n] = 0;
+  return holds_nul ? kLineHoldsNul : kLineRead;
+}
+
+// Turns every "/" of `path` into the "\\" that separates directories on
+// Windows, where the installer makes directories at backslashes only. No
+// ANSI code page has "/" as the second byte of a character, so the bytes
+// of a double-byte character stay as they are.
+static void UseBackslashes(char* path) {
+  for (; *path != 0; ++path) {
+    if (*path == '/') *path = '\\';
+  }
+}
+
 void SetOutputPath(char* out_path, const char* argument) {
   if (argument[0] == '-') {
     SetField(out_path, kPathFieldSize, "");
     return;
   }
-  while (*argument == '\\') ++argument;
+  while (*argument == '\\' || *argument == '/') ++argument;
   // Leave room for the closing backslash, so the path stays within its
   // field and always ends with one.
   SetField(out_path, kPathFieldSize, argument);
+  UseBackslashes(out_path);
   size_t n = strlen(out_path);
   if (n == 0 || out_path[n - 1] != '\\') {
     if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
@@ -58,6 +107,46 @@ __attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, cons
   return 1;
 }
 
+// After Fail: tells on standard error, printf-style, what was tried and
+// where, unless the failure of a file before the line ended the reading.
+__attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* queue,
+                                                          const char* format, ...) {
+  if (queue->failed) return;
+  // Behind what standard output holds, also where both go to one log.
+  fflush(stdout);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+// The path variables that the installer replaces, always in upper case.
+static const char* const kPathVariables[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
+                                             "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
+
+// Warns of every "$" word of `text` that is a path variable apart from
+// letter case, which the installer would leave as it is.
+static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int line_number) {
+  for (const char* p = strchr(text, '$'); p != nullptr; p = strchr(p + 1, '$')) {
+    char word[16];
+    size_t n = 1;
+    word[0] = '$';
+    while (n < sizeof(word) - 1 && isalpha((unsigned char)p[n])) {
+      word[n] = p[n];
+      ++n;
+    }
+    word[n] = 0;
+    for (const char* variable : kPathVariables) {
+      if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
+        QueuePrintf(queue,
+                    "Warning: \"%s\" on line %d is not a path variable: path variables are "
+                    "written in upper case, as \"%s\"\n",
+                    word, line_number, variable);
+      }
+    }
+  }
+}
+
 // Carries out the AddFile statement on `line_number`: every file that
 // `pattern` finds is queued with the current output path.
 static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
@@ -66,22 +155,33 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
   FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
-  if (search == nullptr)
-    return Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
-  size_t dir_length = 0, mask_start = 0;
+  if (search == nullptr) {
+    Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
+    if (!queue->failed) {
+      ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
+                                  ? "no file matches it"
+                                  : "it is longer than 259 characters");
+    }
+    return 1;
+  }
+  size_t dir_length = 0;
   for (size_t i = 0; pattern[i] != 0; ++i) {
     if (pattern[i] == '\\') dir_length = i + 1;
-    if (pattern[i] == '\\' || pattern[i] == '/') mask_start = i + 1;
   }
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.
-  const bool named = !HasWildcards(pattern + mask_start);
+  const bool named = !HasWildcards(pattern + dir_length);
   int result = 0;
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
+    // The path as it would be opened, for the messages; it may pass the
+    // field.
+    char joined[2 * kPathFieldSize];
+    snprintf(joined, sizeof(joined), "%.*s%s", (int)dir_length, pattern, found.name);
     if (found.is_special) {
       result = Fail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
+      if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
       break;
     }
     if (found.refusal.reason != kTextConverted) {
@@ -93,6 +193,9 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
       result = Fail(queue, "AddFile failed on line %d\n", line_number);
+      if (!queue->failed) {
+        ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
+      }
       break;
     }
     memcpy(path, pattern, dir_length);
@@ -115,12 +218,28 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
   int line_number = 0;
   ScriptEncoding encoding;
   TakeScriptEncoding(script, &encoding);
-  while (ReadScriptLine(line, sizeof(line), script) != nullptr) {
+  for (;;) {
+    const int read = ReadScriptLine(script, line);
+    if (read == kScriptEnded) break;
     // A file before this line failed: its messages end the reading.
     if (queue->failed) return 1;
-    size_t n = strlen(line);
-    if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+    if (read == kScriptUnreadable) {
+      const int error = errno;
+      Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
+      Explain(queue, "Reading the QUIBscript failed: %s\n", strerror(error));
+      return 1;
+    }
     ++line_number;
+    if (read == kLineTooLong) {
+      return Fail(queue, "Line %d is longer than %d characters\n", line_number, kScriptLineMax);
+    }
+    if (read == kLineHoldsNul) {
+      Fail(queue, "Line %d holds a NUL byte\n", line_number);
+      Explain(queue,
+              "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
+              "or ANSI\n");
+      return 1;
+    }
 
     char* keyword = line;
     while (*keyword == ' ') ++keyword;
@@ -147,27 +266,29 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       SetField(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
+      UseBackslashes(argument);
       SetField(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
+      UseBackslashes(argument);
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
       QueuePrintf(queue, "Output path set to: \"%s\"\n", out_path);
+      WarnOfMiscasedVariables(queue, out_path, line_number);
     } else if (SameNameIgnoringCase(keyword, "Silent")) {
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
+      UseBackslashes(argument);
+      WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
       return Fail(queue, "Invalid token on line %d\n", line_number);
     }
-  }
-  if (ferror(script)) {
-    return Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
   }
   return SettleCompressQueue(queue);
 }

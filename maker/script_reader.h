@@ -11,9 +11,25 @@
 
 namespace quib {
 
-// Characters that one read of a script line takes at most, line feed
-// included; a longer line is read in pieces of this size.
-const int kScriptLineMax = 4094;
+// Characters that one script line may hold, its line end not counted. The
+// reader holds a line and its terminating zero in kScriptLineMax + 1 bytes.
+const int kScriptLineMax = 4093;
+
+// Results of ReadScriptLine.
+enum ScriptLineResult {
+  kLineRead = 0,
+  kScriptEnded,       // no line is left: the end of the script, or a Ctrl-Z
+  kLineTooLong,       // the line holds more than kScriptLineMax characters
+  kLineHoldsNul,      // the line holds a zero byte
+  kScriptUnreadable,  // the system failed to read the script
+};
+
+// Reads the next line of `script` (a stream from OpenScript, read as bytes)
+// into `line`, which holds kScriptLineMax + 1 bytes, without its line end:
+// a LF, a CR, or a CR LF pair. A Ctrl-Z byte ends the text, as Windows's
+// text mode has it; a last line without a line end is a line too. Returns
+// kLineRead, or one of the other results, after which the reading ends.
+int ReadScriptLine(FILE* script, char* line);
 
 // Carries out every statement of `script` (a stream from OpenScript) into
 // `settings` and `table`, compressing the added files on every usable core.
@@ -30,8 +46,9 @@ int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
 
 // Sets `out_path` (capacity 260) as the SetOutPath statement does for
 // `argument`: empty after "-", else the argument less its leading
-// backslashes, ending with exactly the backslash that separates it from a
-// file name. Kept to 259 characters, backslash included.
+// backslashes, with every "/" made a backslash, ending with exactly the
+// backslash that separates it from a file name. Kept to 259 characters,
+// backslash included.
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints

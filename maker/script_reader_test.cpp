@@ -124,30 +124,76 @@ TEST_F(ScriptTest, ArgumentsAreTakenAsWrittenAndCutToTheirFields) {
   EXPECT_EQ(Messages(), "Name set to: \"\"\n");
 }
 
-TEST_F(ScriptTest, LastLineWithoutLineBreakAndWindowsLineEndsAreRead) {
-  ASSERT_EQ(Run("Name a\r\nText b\r\nOutFile c"), 0);
+TEST_F(ScriptTest, CrLfAndCrLfPairsAllEndALine) {
+  ASSERT_EQ(Run("Name a\rText b\nOutFile c\r\nDefaultDir d"), 0);
   EXPECT_STREQ(settings_.name, "a");
   EXPECT_STREQ(settings_.text, "b");
   EXPECT_STREQ(settings_.out_file, "c");
-  // A CR that does not end a line is kept; Ctrl-Z ends the text.
-  ASSERT_EQ(Run("Name x\ry\r\nText t\x1aName never\n"), 0);
-  EXPECT_STREQ(settings_.name, "x\ry");
-  EXPECT_STREQ(settings_.text, "t");
+  EXPECT_STREQ(settings_.default_dir, "d");
+  // CR, then CR LF, then LF: three lines before the fourth.
+  ASSERT_EQ(Run("\r\r\n\nBogus\r"), 1);
+  EXPECT_EQ(Messages(), "Invalid token on line 4\n");
+  // A script saved with CR line ends is read statement by statement, not
+  // as one long Name.
+  ASSERT_EQ(Run("Name x\rAddFile nothing-here.txt\r"), 1);
+  EXPECT_EQ(Messages(), "Name set to: \"x\"\nAddFile failed on line 2 (file not found)\n");
+  // Ctrl-Z ends the text, as Windows's text mode has it.
+  ASSERT_EQ(Run("Name t\x1aName never\n"), 0);
+  EXPECT_STREQ(settings_.name, "t");
 }
 
-TEST_F(ScriptTest, OverLongLinesAreReadInPiecesThatCountAsLines) {
-  // 4093 characters and the line break are one read; 4094 characters leave
-  // the line break for a second, empty read.
+TEST_F(ScriptTest, ALineLongerThanTheReaderHoldsIsRefusedWithItsNumber) {
+  // 4093 characters fit, whatever ends them; the tail of a longer line is
+  // never taken for a statement.
   const std::string fits = "Name " + std::string(4093 - 5, 'a');
-  ASSERT_EQ(Run(fits + "\nBogus\n"), 1);
-  EXPECT_NE(Messages().find("Invalid token on line 2\n"), std::string::npos);
-  const std::string exact = "Name " + std::string(4094 - 5, 'a');
-  ASSERT_EQ(Run(exact + "\nBogus\n"), 1);
-  EXPECT_NE(Messages().find("Invalid token on line 3\n"), std::string::npos);
-  // The second piece of a longer line is a statement of its own.
-  const std::string split = "Name " + std::string(4094 - 5, 'a') + "Bogus";
-  ASSERT_EQ(Run(split + "\n"), 1);
-  EXPECT_NE(Messages().find("Invalid token on line 2\n"), std::string::npos);
+  for (const char* end : {"\n", "\r\n", "\r", ""}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    ASSERT_EQ(Run(fits + end), 0);
+    EXPECT_EQ(strlen(settings_.name), 127u);
+  }
+  const std::string comment = "# " + std::string(4092, 'c') + "Silent";  // 4100 characters
+  ASSERT_EQ(Run("Name a\n\n" + comment + "\nName b\n"), 1);
+  EXPECT_EQ(Messages(), "Name set to: \"a\"\nLine 3 is longer than 4093 characters\n");
+  EXPECT_EQ(settings_.silent, 0);
+  ASSERT_EQ(Run("Name " + std::string(4094 - 5, 'a')), 1);
+  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 characters\n");
+}
+
+TEST_F(ScriptTest, ANulByteInALineIsRefusedWithItsNumber) {
+  struct Case {
+    std::string script, message;
+  } cases[] = {
+      {std::string("Name a\nName b\0c\n", 15), "Name set to: \"a\"\nLine 2 holds a NUL byte\n"},
+      {std::string("# a comment \0\n", 14), "Line 1 holds a NUL byte\n"},
+      {std::string("\0", 1), "Line 1 holds a NUL byte\n"},
+      // A script saved as UTF-16.
+      {std::string("N\0a\0m\0e\0 \0x\0\r\0\n\0", 18), "Line 1 holds a NUL byte\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.script));
+    ASSERT_EQ(Run(c.script), 1);
+    EXPECT_EQ(Messages(), c.message);
+    EXPECT_EQ(err_,
+              "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 or "
+              "ANSI\n");
+  }
+}
+
+TEST(ReadScriptLineTest, SplitsAtEveryLineEndAndStopsAtCtrlZ) {
+  const std::string dir = quib_test::MakeTempDir();
+  const std::string path = dir + "/lines";
+  WriteFile(path, std::string("a\r\nb\r\rc\nlast\r") + "\x1a" + "gone\n");
+  FILE* f = fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> lines;
+  char line[kScriptLineMax + 1];
+  int result;
+  while ((result = ReadScriptLine(f, line)) == kLineRead) lines.push_back(line);
+  EXPECT_EQ(result, kScriptEnded);
+  EXPECT_EQ(ReadScriptLine(f, line), kScriptEnded);
+  fclose(f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "", "c", "last"}));
+  fs::remove_all(dir);
 }
 
 TEST_F(ScriptTest, SetOutPathTable) {
@@ -164,6 +210,10 @@ TEST_F(ScriptTest, SetOutPathTable) {
       {"", "\\"},
       {"\\\\\\", "\\"},
       {"a\\\\", "a\\\\"},
+      {"Skins/Neon", "Skins\\Neon\\"},
+      {"/Plugins/Skins/", "Plugins\\Skins\\"},
+      {"$VISDIR/x", "$VISDIR\\x\\"},
+      {"/", "\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -232,37 +282,56 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
   EXPECT_EQ(Inflated(1), "bee");
 }
 
+TEST_F(ScriptTest, SlashesSeparateDirectoriesAndAreStoredAsBackslashes) {
+  fs::create_directories("d/e");
+  WriteFile("d/e/x.txt", "x");
+  WriteFile("x.txt", "top");
+  ASSERT_EQ(Run("OutFile out/setup.exe\nDefaultDir $PROGRAMFILES/Demo/\nSetOutPath Skins/Neon\n"
+                "AddFile d/e/x.txt\nAddFile d\\e/*.txt\nExecFile tool.exe /s a/b\n"),
+            0);
+  EXPECT_STREQ(settings_.out_file, "out\\setup.exe");
+  EXPECT_STREQ(settings_.default_dir, "$PROGRAMFILES\\Demo\\");
+  EXPECT_STREQ(settings_.commands, "|tool.exe /s a/b");
+  ASSERT_EQ(table_.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_STREQ(table_.entries[i].out_path, "Skins\\Neon\\");
+    EXPECT_STREQ(table_.entries[i].file_name, "x.txt");
+    EXPECT_EQ(Inflated(i), "x");
+  }
+  EXPECT_EQ(Messages(),
+            "Output file set to: \"out\\setup.exe\"\n"
+            "Default install directory set to: \"$PROGRAMFILES\\Demo\\\"\n"
+            "Output path set to: \"Skins\\Neon\\\"\n"
+            "Added file 1: \"x.txt\" (9/1 bytes)\n"
+            "Added file 2: \"x.txt\" (9/1 bytes)\n"
+            "Post-install execute: \"tool.exe /s a/b\"\n");
+}
+
 TEST_F(ScriptTest, AddFileFailures) {
   fs::create_directories("d");
-  WriteFile("d/x.txt", "x");
-  WriteFile("x.txt", "top");
-  // Forward slashes leave the directory part empty: the found name is opened
-  // in the current directory, where this one happens to exist.
-  ASSERT_EQ(Run("AddFile d/x.txt\n"), 0);
-  EXPECT_EQ(Inflated(0), "top");
-  fs::remove("x.txt");
-  ASSERT_EQ(Run("Name n\nAddFile d/x.txt\n"), 1);
-  EXPECT_NE(Messages().find("AddFile failed on line 2\n"), std::string::npos);
-  EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
 
   const intptr_t token = quib_test::MakeUnopenable("d/locked.txt");
   ASSERT_EQ(Run("\n\nAddFile d\\locked.txt\n"), 1);
   quib_test::Release(token, "d/locked.txt");
   EXPECT_NE(Messages().find("AddFile failed on line 3\n"), std::string::npos);
   EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
-  EXPECT_EQ(table_.count, 1);
+  EXPECT_EQ(table_.count, 0);
 }
 
 TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
   WriteFile("ffff.txt", "f");
   // An output path of 251 characters (its backslash included) and an
-  // 8-character name make 259: entered. One more character is refused in
-  // silence, before the file is even opened.
+  // 8-character name make 259: entered. One more character is refused,
+  // with nothing on standard output, before the file is even opened.
   ASSERT_EQ(Run("SetOutPath " + std::string(250, 'p') + "\nAddFile ffff.txt\n"), 0);
   ASSERT_EQ(table_.count, 1);
   ASSERT_EQ(Run("SetOutPath " + std::string(251, 'p') + "\nAddFile ffff.txt\n"), 1);
   EXPECT_EQ(table_.count, 1);
-  EXPECT_TRUE(err_.empty()) << err_;
+  EXPECT_EQ(err_.rfind("Tried the file \"ffff.txt\" in the current directory \"", 0), 0u) << err_;
+  EXPECT_NE(err_.find("\": its stored name \"" + std::string(251, 'p') +
+                      "\\ffff.txt\" would be longer than 259 characters\n"),
+            std::string::npos)
+      << err_;
   const std::string messages = Messages();
   EXPECT_EQ(messages.substr(messages.size() - 25), "AddFile failed on line 2\n");
 }

@@ -1,5 +1,5 @@
 # Run by cpack between its install into the staging directory and the
-# packing: adds the Debian changelog, compresses the manual page, and
+# packing: adds the Debian changelog, compresses the manual pages, and
 # strips the Windows maker. Nothing here depends on the
 # time or the machine: the dates in the packages are SOURCE_DATE_EPOCH
 # (CPack's Debian writer, write_zip.py), the permissions are those of the
@@ -21,6 +21,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # Debian keeps manual pages compressed the same way.
   execute_process(COMMAND gzip -9nf ${doc_dir}/changelog
     ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/man1/smidquib.1
+    ${staging}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/man1/smidquib-build-and-sign.1
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
 

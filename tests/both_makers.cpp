@@ -124,9 +124,27 @@ void BothMakersTest::File(const std::string& name, const std::string& bytes) {
   });
 }
 
+// `text` with every `from` replaced by `to`.
+static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
+  std::string wine_dir = "Z:" + dir;
+  for (char& c : wine_dir) {
+    if (c == '/') c = '\\';
+  }
+  return ReplaceAll(ReplaceAll(err, wine_dir, "<cwd>"), dir, "<cwd>");
+}
+
 RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
   RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
   RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
+  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir_);
+  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir_);
   EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
   EXPECT_EQ(on_linux.out, on_windows.out);
   EXPECT_EQ(on_linux.err, on_windows.err);

@@ -40,6 +40,10 @@ RunResult FinishIn(pid_t child, const std::string& dir);
 // StartIn and FinishIn in one.
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv);
 
+// `err` of a maker run in `dir`, with the current directory that it names,
+// in Linux's terms or as Wine's Z: drive has it, replaced by "<cwd>".
+std::string MarkCurrentDir(const std::string& err, const std::string& dir);
+
 // Expects both directories to hold the same names and the same bytes.
 void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_dir);
 
@@ -55,7 +59,8 @@ class BothMakersTest : public ::testing::Test {
   void File(const std::string& name, const std::string& bytes);
 
   // Runs both makers with `args`, checks that they agree, and returns the
-  // Linux maker's result.
+  // Linux maker's result. Where a maker names its current directory on
+  // standard error, the result holds "<cwd>".
   RunResult Run(const std::vector<std::string>& args);
 
   std::string Linux(const std::string& name) const;

@@ -1,9 +1,12 @@
 // Both makers writing their QUIBfile where the data cannot go: onto a file
 // system that is full, and onto /dev/full, which takes the open and refuses
-// the data. The build fails with exit code 1 and never reports success.
+// the data. The build fails with exit code 1, never reports success, says
+// why, and leaves a QUIBfile of an earlier run as it was, with no fragment
+// of the new one beside it.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -41,6 +44,7 @@ struct Target {
   bool on_mount;         // needs the fixture's file system
   const char* out_file;  // the script's OutFile, in the maker's own terms
   bool windows;          // the Windows maker, under Wine
+  bool device;           // the output is a device, written to directly
 };
 
 // Names the case in the test's listing.
@@ -61,6 +65,9 @@ TEST_P(FullDiskTest, TheMakerFailsAndNeverReportsSuccess) {
   quib_test::WriteFile(dir + "/big.bin", quib_test::NoiseBytes(1 << 20, 9));
   const std::string out_file =
       t.on_mount && !t.windows ? kMount + "/linux.exe" : std::string(t.out_file);
+  const std::string on_disk = kMount + (t.windows ? "/windows.exe" : "/linux.exe");
+  // The QUIBfile of an earlier run, which a failed run must leave alone.
+  if (t.on_mount) quib_test::WriteFile(on_disk, "an earlier QUIBfile");
   quib_test::WriteFile(dir + "/s.qsc", "OutFile " + out_file + "\nAddFile big.bin\n");
   const std::vector<std::string> argv =
       t.windows ? std::vector<std::string>{kWine, kWindowsMaker, "s.qsc"}
@@ -73,17 +80,26 @@ TEST_P(FullDiskTest, TheMakerFailsAndNeverReportsSuccess) {
       << r.out;
   EXPECT_EQ(r.out.find("QUIBfile is"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("makeQUIB succeeded"), std::string::npos) << r.out;
+  // The maker names the output as the script's OutFile line has it stored.
+  std::string shown = out_file;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  EXPECT_EQ(r.err, "Could not write the output file \"" + shown + "\": No space left on device" +
+                       (t.device ? "" : "; it is left as it was") + "\n");
   if (t.on_mount) {
-    for (const auto& e : fs::directory_iterator(kMount)) fs::remove(e.path());
+    EXPECT_EQ(quib_test::ReadFile(on_disk), "an earlier QUIBfile");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(kMount)) left.push_back(e.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{on_disk});
   }
+  for (const auto& e : fs::directory_iterator(kMount)) fs::remove(e.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, FullDiskTest,
-    ::testing::Values(Target{"LinuxMakerOnAFullFileSystem", true, nullptr, false},
-                      Target{"WindowsMakerOnAFullFileSystem", true, "Q:\\windows.exe", true},
-                      Target{"LinuxMakerOnDevFull", false, "/dev/full", false},
-                      Target{"WindowsMakerOnDevFull", false, "Z:\\dev\\full", true}),
+    ::testing::Values(Target{"LinuxMakerOnAFullFileSystem", true, nullptr, false, false},
+                      Target{"WindowsMakerOnAFullFileSystem", true, "Q:\\windows.exe", true, false},
+                      Target{"LinuxMakerOnDevFull", false, "\\dev\\full", false, true},
+                      Target{"WindowsMakerOnDevFull", false, "Z:\\dev\\full", true, true}),
     [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -145,7 +145,76 @@ TEST_F(BothMakersTest, ScriptNameFallsBackToTheQscExtension) {
   const RunResult missing = Run({"nothing"});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, kBanner);
-  EXPECT_EQ(missing.err, "Can't open QUIBscript: No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "Can't open QUIBscript: No such file or directory\n"
+            "Tried the QUIBscript \"nothing\" in the current directory \"<cwd>\": No such file or "
+            "directory\n"
+            "Tried the QUIBscript \"nothing.qsc\" in the current directory \"<cwd>\": No such file "
+            "or directory\n");
+}
+
+TEST_F(BothMakersTest, HelpAndVersionExitWithZero) {
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, kBanner);
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind(std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n", 0), 0u);
+  EXPECT_NE(help.out.find("smidquib --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_TRUE(fs::is_empty(linux_dir_));
+}
+
+// Every failure keeps its message on standard output, and standard error
+// tells what was tried and where.
+TEST_F(BothMakersTest, FailuresSayWhatAndWhere) {
+  File("files/a.txt", "a");
+  struct Case {
+    std::string script, out_tail, err;
+  } cases[] = {
+      {"AddFile nope.txt\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"nope.txt\" in the current directory \"<cwd>\": no file matches it\n"},
+      {"Name x\nAddFile files/*.dll\n", "AddFile failed on line 2 (file not found)\n",
+       "Tried the pattern \"files\\*.dll\" in the folder \"files\\\" of the current directory "
+       "\"<cwd>\": no file matches it\n"},
+      {"AddFile /nowhere-quib/*.dll\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"\\nowhere-quib\\*.dll\" in the folder \"\\nowhere-quib\\\": no file "
+       "matches it\n"},
+      {"AddFile " + std::string(260, 'x') + "\n", "AddFile failed on line 1 (file not found)\n",
+       "Tried the pattern \"" + std::string(260, 'x') +
+           "\" in the current directory \"<cwd>\": it is longer than 259 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    File("s.qsc", c.script);
+    const RunResult r = Run({"s.qsc"});
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string tail = c.out_tail + "Aborting QUIB creation process\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Path variables are upper case; one written in another case is installed
+// as a folder of that name, so the maker warns of it.
+TEST_F(BothMakersTest, APathVariableInAnotherCaseIsWarnedOf) {
+  File("files/a.txt", "a");
+  File("s.qsc",
+       "SetOutPath $VisDir/Skins\nSetOutPath $VISDIR\\$dspDir$X\nAddFile files\\a.txt\n"
+       "DefaultDir $Instdir\n");
+  const RunResult r = Run({"s.qsc"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Output path set to: \"$VisDir\\Skins\\\"\n"
+                       "Warning: \"$VisDir\" on line 1 is not a path variable: path variables are "
+                       "written in upper case, as \"$VISDIR\"\n"
+                       "Output path set to: \"$VISDIR\\$dspDir$X\\\"\n"
+                       "Warning: \"$dspDir\" on line 2 is not a path variable: path variables are "
+                       "written in upper case, as \"$DSPDIR\"\n"
+                       "Added file 1: \"a.txt\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Default install directory set to: \"$Instdir\"\n\n"), std::string::npos);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
@@ -176,11 +245,13 @@ TEST_F(BothMakersTest, AFailedScriptLeavesTheOutputFileUntouched) {
       {"OutFile out.exe\n\nBogus\n", "Invalid token on line 3\n"},
       {"OutFile out.exe\nAddFile files\\*.txt\nAddFile files\\nope.txt\n",
        "AddFile failed on line 3 (file not found)\n"},
-      {"OutFile out.exe\nAddFile files/a.txt\n", "AddFile failed on line 2\n"},
+      {"OutFile out.exe\nAddFile files/a.txt\nName x\1y\n", "Line 3 holds a NUL byte\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    File("s.qsc", c.script);
+    std::string script = c.script;
+    std::replace(script.begin(), script.end(), '\1', '\0');
+    File("s.qsc", script);
     const RunResult r = Run({"s.qsc"});
     EXPECT_EQ(r.exit_code, 1);
     const std::string tail = std::string(c.tail) + "Aborting QUIB creation process\n";
@@ -191,6 +262,83 @@ TEST_F(BothMakersTest, AFailedScriptLeavesTheOutputFileUntouched) {
   }
 }
 
+TEST_F(BothMakersTest, ScriptsAreReadAsWritten) {
+  File("files/a.txt", "a");
+  const std::string long_comment = "# " + std::string(4100, '#') + " Silent";
+  struct Case {
+    std::string script, tail;
+    bool succeeds = false;
+  } cases[] = {
+      // CR line ends, as old Mac editors write them.
+      {"Name CR\rAddFile files\\a.txt\rSilent\r",
+       "Silent flag set.\n\n\nQUIB Statistics\n---------------------\nOutput File: \"quib.exe\"\n"
+       "Name: \"CR\"\nText: \"none\"\nNumber of files: 1\n",
+       true},
+      {"Name mixed\r\n\rBogus\n", "Invalid token on line 3\nAborting QUIB creation process\n"},
+      {"Name a\n" + long_comment + "\n",
+       "Line 2 is longer than 4093 characters\nAborting QUIB creation process\n"},
+      {std::string("Name a\0b\n", 9), "Line 1 holds a NUL byte\nAborting QUIB creation process\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.script.substr(0, 40)));
+    File("s.qsc", c.script);
+    const RunResult r = Run({"s.qsc"});
+    EXPECT_NE(r.out.find(c.tail), std::string::npos) << r.out;
+    EXPECT_EQ(r.exit_code, c.succeeds ? 0 : 1);
+  }
+}
+
+// A "/" is a directory separator wherever a script names a path, and is
+// stored as the backslash at which the installer makes directories.
+TEST_F(BothMakersTest, SlashesAreStoredAsBackslashesAndInstall) {
+  File("files/skins/blue.skn", "blue");
+  File("files/readme.txt", "readme");
+  Fixture([](const std::string& dir) { fs::create_directory(dir + "/out"); });
+  std::string inst = "Z:" + root_ + "/inst";
+  File("s.qsc",
+       "Silent\nOutFile out/Setup.exe\nDefaultDir " + inst +
+           "\nAddFile files/readme.txt\nSetOutPath Skins/Neon\nAddFile files/skins/*.skn\n");
+  std::replace(inst.begin(), inst.end(), '/', '\\');
+  const RunResult r = Run({"s.qsc"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Output file set to: \"out\\Setup.exe\"\n"
+                       "Default install directory set to: \"" +
+                       inst + "\"\n"),
+            std::string::npos)
+      << r.out;
+  const std::vector<Record> records = Records(Linux("out/Setup.exe"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "readme.txt");
+  EXPECT_EQ(records[1].name, "Skins\\Neon\\blue.skn");
+  const RunResult installed = RunIn(root_, {kWine, linux_dir_ + "/out/Setup.exe"});
+  EXPECT_EQ(installed.exit_code, 0);
+  EXPECT_EQ(ReadFile(root_ + "/inst/Skins/Neon/blue.skn"), "blue");
+  EXPECT_EQ(ReadFile(root_ + "/inst/readme.txt"), "readme");
+}
+
+// The QUIBfile is written beside the output and takes its place whole: an
+// earlier output is replaced, a file that an earlier run may have left
+// under the first temporary name stays, and nothing else is left behind.
+TEST_F(BothMakersTest, TheNewQUIBfileReplacesTheOldOneWhole) {
+  File("out/setup.exe", "an earlier QUIBfile");
+  File("out/~qb0000.tmp", "not the maker's to remove");
+  File("a.txt", "a");
+  File("s.qsc", "OutFile OUT\\Setup.exe\nAddFile a.txt\n");
+  const RunResult r = Run({"s.qsc"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string f = Linux("out/setup.exe");
+  EXPECT_NE(r.out.find("\nQUIBfile is " + std::to_string(f.size()) + " bytes!\n"),
+            std::string::npos);
+  ASSERT_EQ(Records(f).size(), 1u);
+  EXPECT_EQ(Linux("out/~qb0000.tmp"), "not the maker's to remove");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(linux_dir_ + "/out")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"setup.exe", "~qb0000.tmp"}));
+}
+
 TEST_F(BothMakersTest, AnOutputFileThatIsADirectoryCannotBeOpened) {
   Fixture([](const std::string& dir) { fs::create_directory(dir + "/target"); });
   File("s.qsc", "OutFile target\n");
@@ -198,7 +346,10 @@ TEST_F(BothMakersTest, AnOutputFileThatIsADirectoryCannotBeOpened) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("Uncompressed size: 0 bytes\n"), std::string::npos);
   EXPECT_EQ(r.out.find("Aborting"), std::string::npos);
-  EXPECT_EQ(r.err, "Can't open output file: Permission denied\n");
+  EXPECT_EQ(r.err,
+            "Can't open output file: Permission denied\n"
+            "Tried the output file \"target\" in the current directory \"<cwd>\": Permission "
+            "denied\n");
 }
 
 TEST_F(BothMakersTest, ManyFilesZeroByteFilesAndTheCommandLimit) {
@@ -241,7 +392,7 @@ TEST_F(BothMakersTest, FilesCompressedOnEveryCoreGiveWhatOneCoreGives) {
     const RunResult one = RunIn(linux_dir_, {"/usr/bin/taskset", "-c", "0", kLinuxMaker, script});
     EXPECT_EQ(one.exit_code, all.exit_code);
     EXPECT_EQ(one.out, all.out);
-    EXPECT_EQ(one.err, all.err);
+    EXPECT_EQ(quib_test::MarkCurrentDir(one.err, linux_dir_), all.err);
     EXPECT_TRUE(Linux("quib.exe") == package);
   }
   EXPECT_EQ(Records(Linux("quib.exe")).size(), 150u + 100u);
@@ -258,7 +409,10 @@ TEST_F(BothMakersTest, StoredNamesOf259AreKeptAnd260Refused) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.out.find("AddFile failed on line 2\nAborting QUIB creation process\n"),
             std::string::npos);
-  EXPECT_EQ(bad.err, "");
+  EXPECT_EQ(bad.err,
+            "Tried the file \"name.txt\" in the current directory \"<cwd>\": its stored "
+            "name \"" +
+                std::string(251, 'p') + "\\name.txt\" would be longer than 259 characters\n");
 }
 
 // The largest package that the makers take is one the installer can hold:

@@ -299,9 +299,11 @@ int RunCases(const std::string& root, const std::vector<Entry>& entries,
   for (Case& c : cases) c.windows_run = StartIn(c.windows_dir, WindowsMakerArgs({c.argument}));
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    const RunResult on_windows = FinishIn(c.windows_run, c.windows_dir);
-    const RunResult on_linux =
-        FinishIn(StartIn(c.linux_dir, LinuxMakerArgs({c.argument})), c.linux_dir);
+    RunResult on_windows = FinishIn(c.windows_run, c.windows_dir);
+    RunResult on_linux = FinishIn(StartIn(c.linux_dir, LinuxMakerArgs({c.argument})), c.linux_dir);
+    // Each maker names its own current directory on standard error.
+    on_windows.err = quib_test::MarkCurrentDir(on_windows.err, c.windows_dir);
+    on_linux.err = quib_test::MarkCurrentDir(on_linux.err, c.linux_dir);
     std::string names;
     for (const Entry& e : entries) names += (names.empty() ? "" : "|") + e.name;
     SCOPED_TRACE("names \"" + names + "\", pattern \"" + patterns[i] + "\"");
@@ -441,13 +443,17 @@ TEST_F(BothMakersTest, NamesThatWindowsCannotHoldAreRefusedAlike) {
     const char* err;
   } cases[] = {
       {"AddFile d\\end*\n", "AddFile failed on line 1\nAborting QUIB creation process\n",
-       "AddFile: No such file or directory\n"},
+       "AddFile: No such file or directory\nTried the file \"d\\end \" in the current directory "
+       "\"<cwd>\": No such file or directory\n"},
       {"OutFile a*b.exe\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Invalid argument\n"},
+       "Can't open output file: Invalid argument\nTried the output file \"a*b.exe\" in the "
+       "current directory \"<cwd>\": Invalid argument\n"},
       {"OutFile a|b.exe\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Invalid argument\n"},
+       "Can't open output file: Invalid argument\nTried the output file \"a|b.exe\" in the "
+       "current directory \"<cwd>\": Invalid argument\n"},
       {"OutFile ...\n", "Uncompressed size: 0 bytes\n",
-       "Can't open output file: Permission denied\n"},
+       "Can't open output file: Permission denied\nTried the output file \"...\" in the current "
+       "directory \"<cwd>\": Permission denied\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

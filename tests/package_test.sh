@@ -4,8 +4,12 @@
 #   run on the demo example that its package carries, write the same
 #   QUIBfile as the build's maker;
 # - `cmake --install` installs what the .deb holds;
-# - the .deb's maker and build-and-sign.sh build and sign a QUIBfile that
-#   installs;
+# - the .deb's maker and smidquib-build-and-sign build and sign a QUIBfile
+#   that installs;
+# - the job of docs/ci.md, copied as it stands, with and without root,
+#   builds and signs the example of the packages' README;
+# - the packages carry the README for package authors, not the one of the
+#   sources;
 # - both packages carry the CMake project version in their names, the .deb
 #   in its metadata too; lintian finds no error in the .deb;
 # - packing again, later and elsewhere, gives the same bytes, dated
@@ -49,10 +53,10 @@ dpkg-deb -x "$deb" "$work/deb"
 doc=$work/deb/usr/share/doc/smidquib
 
 # `cmake --install` installs what the .deb holds under /usr, less what
-# Debian adds: its changelog and the compressed manual page.
+# Debian adds: its changelog and the compressed manual pages.
 cmake --install "$build_dir" --prefix "$work/install" >/dev/null
 [ -x "$work/install/bin/smidquib" ] || fail "cmake --install put no bin/smidquib"
-diff <(cd "$work/install" && find . -type f | sed 's|^\./share/man/man1/smidquib\.1$|&.gz|' | sort) \
+diff <(cd "$work/install" && find . -type f | sed 's|^\./share/man/man1/.*\.1$|&.gz|' | sort) \
   <(cd "$work/deb/usr" && find . -type f | grep -v -e '/changelog\.gz$' | sort) ||
   fail "cmake --install and the .deb install other files"
 
@@ -70,9 +74,11 @@ check_links() {
 # The .deb's demo and documentation, and its maker run on that demo.
 diff -r "$work/reference/demo" "$doc/examples/demo" || fail "the .deb's demo differs"
 cmp "$work/reference/demo.qsc" "$doc/examples/demo.qsc" || fail "the .deb's demo.qsc differs"
-for f in README.md copyright docs/windows.md docs/quibscript.md docs/ci.md docs/build-and-sign.sh; do
+for f in README.md copyright docs/windows.md docs/quibscript.md docs/ci.md; do
   [ -f "$doc/$f" ] || fail "the .deb lacks share/doc/smidquib/$f"
 done
+cmp "$source_dir/packaging/README.md" "$doc/README.md" || fail "the .deb's README is not the authors'"
+[ -x "$work/deb/usr/bin/smidquib-build-and-sign" ] || fail "the .deb lacks bin/smidquib-build-and-sign"
 check_links "$doc" "the .deb"
 (cd "$doc/examples" && "$work/deb/usr/bin/smidquib" demo.qsc >"$work/deb.out") ||
   { cat "$work/deb.out" >&2; fail "the .deb's maker failed on the demo"; }
@@ -81,7 +87,79 @@ cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote anothe
 # The build pipeline's recipe of docs/ci.md, as the package installs it,
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
-  "$wine_run" "$doc/docs/build-and-sign.sh" || fail "the .deb's recipe failed"
+  "$wine_run" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
+
+# The README for package authors tells how to use the packages, not how to
+# build them.
+if grep -n -e 'tools/' -e 'cmake' -e 'Build and test' "$doc/README.md"; then
+  fail "the packages' README holds the developers' build steps"
+fi
+
+# The job of docs/ci.md, copied as it stands, in a job directory that holds
+# the package and the README's example, saved as the README says.
+# Fenced block number $1 (counted from 1) of the Markdown file $2 whose
+# opening fence is $3.
+fenced_block() {
+  awk -v n="$1" -v fence="$3" '$0 == fence && !on {k++; on = 1; take = k == n; next}
+    /^```$/ && on {on = 0; next} on && take' "$2"
+}
+job_script=$work/ci-job.sh
+fenced_block 1 "$doc/docs/ci.md" '```sh' >"$job_script"
+grep -q 'smidquib-build-and-sign skinpack.qsc skinpack-setup.exe' "$job_script" ||
+  fail "docs/ci.md's job does not build skinpack-setup.exe from skinpack.qsc"
+grep -q '/usr/share/doc' "$job_script" && fail "docs/ci.md's job runs something from /usr/share/doc"
+grep -q 'Save this as `skinpack.qsc`\|save this as `skinpack.qsc`' "$doc/README.md" ||
+  fail "the README does not name its example skinpack.qsc"
+signer=$work/ci-signer
+mkdir -p "$signer"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signer/key.pem" -out "$signer/cert.pem" \
+  -days 2 -subj "/CN=QUIB throw-away signer" -addext extendedKeyUsage=codeSigning 2>/dev/null
+openssl pkcs12 -export -inkey "$signer/key.pem" -in "$signer/cert.pem" -out "$signer/signer.pfx" \
+  -passout pass:throw-away
+# apt-get's stand-in: installs the .deb files it is given into
+# $QUIB_TEST_ROOT, whose usr/bin is on PATH, and finds the other packages'
+# programs installed already.
+mkdir -p "$work/fake-apt"
+cat >"$work/fake-apt/apt-get" <<'FAKE'
+#!/bin/sh
+set -eu
+case $1 in update) exit 0 ;; install) shift ;; *) exit 100 ;; esac
+for arg; do
+  case $arg in
+    -*) ;;
+    *.deb) dpkg-deb -x "$arg" "$QUIB_TEST_ROOT" ;;
+    *) command -v "$arg" >/dev/null || { echo "apt-get stand-in: no $arg here" >&2; exit 100; } ;;
+  esac
+done
+FAKE
+chmod +x "$work/fake-apt/apt-get"
+# Runs the job script $1 in a fresh job directory $2 as a CI system would,
+# and checks the signed QUIBfile that it leaves.
+run_ci_job() {
+  mkdir -p "$2/files" "$2/home"
+  cp "$deb" "$2/"
+  fenced_block 1 "$doc/README.md" '```' >"$2/skinpack.qsc"
+  printf 'neon' >"$2/files/neon.skn"
+  printf 'amber' >"$2/files/amber.skn"
+  (cd "$2" && env PATH="$work/fake-apt:$2/root/usr/bin:$PATH" HOME="$2/home" \
+    QUIB_TEST_ROOT="$2/root" SIGNING_PFX_BASE64="$(base64 -w0 "$signer/signer.pfx")" \
+    SIGNING_PASSWORD=throw-away SIGNING_TIMESTAMP_URL= SIGN_CA="$signer/cert.pem" \
+    sh "$1") >"$2.log" 2>&1 || { cat "$2.log" >&2; fail "docs/ci.md's job failed in $2"; }
+  osslsigncode verify -CAfile "$signer/cert.pem" -in "$2/skinpack-setup.exe" >/dev/null ||
+    fail "docs/ci.md's job left no signed skinpack-setup.exe in $2"
+  grep -q 'Added file 2: "neon.skn"' "$2.log" || fail "docs/ci.md's job added other files in $2"
+}
+run_ci_job "$job_script" "$work/ci-root"
+# Without root: the two lines of the second block in place of the apt-get
+# lines.
+fenced_block 2 "$doc/docs/ci.md" '```sh' >"$work/ci-unpack.sh"
+grep -q '^dpkg-deb -x smidquib_\*_amd64.deb' "$work/ci-unpack.sh" ||
+  fail "docs/ci.md's second block does not unpack the package"
+awk -v unpack="$work/ci-unpack.sh" '/^apt-get / {if (!done) {while ((getline l < unpack) > 0) print l; done = 1}; next} {print}' \
+  "$job_script" >"$work/ci-job-no-root.sh"
+run_ci_job "$work/ci-job-no-root.sh" "$work/ci-no-root"
+[ -x "$work/ci-no-root/home/quib/usr/bin/smidquib" ] || fail "the job without root unpacked nothing"
+[ ! -e "$work/ci-no-root/root" ] || fail "the job without root ran apt-get"
 
 # The zip: unpacked, its smidquib.exe run under Wine on its own demo.
 unzip -q "$zip" -d "$work/zip"
@@ -91,6 +169,7 @@ diff -r "$work/reference/demo" "$top/examples/demo" || fail "the zip's demo diff
 for f in README.md copyright.txt docs/windows.md docs/quibscript.md docs/ci.md; do
   [ -f "$top/$f" ] || fail "the zip lacks $f"
 done
+cmp "$source_dir/packaging/README.md" "$top/README.md" || fail "the zip's README is not the authors'"
 check_links "$top" "the zip"
 (cd "$top/examples" && "$wine_run" ../smidquib.exe demo.qsc </dev/null >"$work/zip.out" 2>&1) ||
   { cat "$work/zip.out" >&2; fail "the zip's smidquib.exe failed on the demo"; }

@@ -1,0 +1,50 @@
+#include "maker/explain.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "maker/platform.h"
+
+namespace quib {
+
+bool IsRelativeName(const char* name) {
+  return name[0] != '\\' && name[0] != '/' && !(name[0] != 0 && name[1] == ':');
+}
+
+// Prints " `lead` the current directory" and that directory, quoted.
+static void PrintCurrentDir(const char* lead) {
+  // A POSIX current directory may be long.
+  static char dir[4096];
+  GetCurrentDir(dir, sizeof(dir));
+  fprintf(stderr, " %s the current directory \"%s\"", lead, dir);
+}
+
+void ExplainName(const char* what, const char* name, const char* format, ...) {
+  // Standard output first, so that a log that takes both streams keeps
+  // the failure's message before what explains it.
+  fflush(stdout);
+  fprintf(stderr, "%s \"%s\"", what, name);
+  if (IsRelativeName(name)) PrintCurrentDir("in");
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+void ExplainPattern(const char* pattern, const char* reason) {
+  int dir_length = 0;
+  for (int i = 0; pattern[i] != 0; ++i) {
+    if (pattern[i] == '\\') dir_length = i + 1;
+  }
+  fflush(stdout);
+  fprintf(stderr, "Tried the pattern \"%s\"", pattern);
+  if (dir_length > 0) {
+    fprintf(stderr, " in the folder \"%.*s\"", dir_length, pattern);
+    if (IsRelativeName(pattern)) PrintCurrentDir("of");
+  } else {
+    PrintCurrentDir("in");
+  }
+  fprintf(stderr, ": %s\n", reason);
+}
+
+}  // namespace quib

@@ -1,0 +1,26 @@
+// What the maker adds on standard error to a failure's message: what it
+// tried, and where.
+#ifndef QUIB_MAKER_EXPLAIN_H_
+#define QUIB_MAKER_EXPLAIN_H_
+
+namespace quib {
+
+// Whether `name` is taken relative to the current directory: it starts with
+// neither a separator nor a drive.
+bool IsRelativeName(const char* name);
+
+// Prints on standard error, behind what standard output holds, `what` and
+// the quoted `name`; for a relative name " in the current directory" and
+// that directory, quoted; then `format` with its arguments, printf-style.
+void ExplainName(const char* what, const char* name, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Prints on standard error, behind what standard output holds, the quoted
+// file pattern `pattern` of an AddFile line, the folder that it was looked
+// for in (its text up to its last backslash, and the current directory for
+// a relative one), and `reason`.
+void ExplainPattern(const char* pattern, const char* reason);
+
+}  // namespace quib
+
+#endif  // QUIB_MAKER_EXPLAIN_H_
