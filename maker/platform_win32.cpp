@@ -13,6 +13,7 @@
 #include <wchar.h>
 #include <windows.h>
 
+#include "format/text_field.h"
 #include "maker/search_list.h"
 
 namespace quib {
