@@ -62,3 +62,9 @@ if(TARGET fuzz)
       fuzz/corpus/script_reader ${fuzz_dir}/run_relative_paths -runs=200
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()
+
+# The sources follow .clang-format, and every shell script passes
+# shellcheck (tools/lint.sh).
+foreach(check format shell)
+  add_test(NAME lint.${check} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/lint.sh ${check})
+endforeach()

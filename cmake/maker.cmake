@@ -17,13 +17,17 @@ else()
   set(maker_threads Threads::Threads)
   set(platform_test_sources maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
   set(test_main tests/gtest_main.cpp)
-  set(test_prefix linux.)
+  if(QUIB_SANITIZE)
+    set(test_prefix asan.)
+  else()
+    set(test_prefix linux.)
+  endif()
 endif()
 
 add_library(quib_format STATIC format/package_writer.cpp)
 
 add_library(quib_stub_image STATIC ${STUB_IMAGE_SOURCE})
-if(NOT WIN32)
+if(TARGET win32)
   add_dependencies(quib_stub_image win32)  # the sub-build that makes the image
 endif()
 
@@ -54,6 +58,7 @@ endif()
 if(QUIB_PRODUCTS_ONLY)
   return()
 endif()
+# The unit tests; the sanitizer build builds them too (cmake/sub_builds.cmake).
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
