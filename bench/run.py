@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Measures the maker and the installer against what zlib alone can do.
 
-    run.py BUILD_DIR [--scale S] [--pairs N] [--stub NAME=EXE@OFFSET]...
-           [--installer-only | --maker-only] [--package corpus|large]...
+    run.py BUILD_DIR --package-offset N [--scale S] [--pairs N]
+           [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only]
+           [--package corpus|large]...
 
-Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
+N is the package offset that the build's maker writes at (tools/bench.sh
+takes it from the build). Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
 runs every measured program and its baselines in turn, A B A B ..., N
 rounds. Each round gives one ratio per pair, the baseline's time over the
 program's time, so that above 1 means the program is faster; the report
@@ -103,19 +105,10 @@ def restub(package, offset, stub, stub_offset, out):
         shutil.copyfileobj(src, dst)
 
 
-def package_offset(build):
-    """The package offset that the maker uses, from format/quib_format.h."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "format",
-                          "quib_format.h")
-    for line in open(header):
-        if line.startswith("#define QUIB_PACKAGE_OFFSET "):
-            return int(line.split()[2])
-    sys.exit("bench: no QUIB_PACKAGE_OFFSET")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
+    parser.add_argument("--package-offset", type=int, required=True)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--stub", action="append", default=[])
@@ -176,7 +169,7 @@ def main():
     maker_exe = os.path.join(build, "bin", "smidquib.exe")
 
     win32 = os.path.join(build, "win32")
-    offset = package_offset(build)
+    offset = args.package_offset
     stubs = [("QUIB", os.path.join(build, "bin", "quibstub.exe"), offset)]
     for exe in sorted(glob.glob(os.path.join(win32, "bench_quibstub_*.exe"))):
         inflater = os.path.basename(exe)[len("bench_quibstub_"):-len(".exe")]

@@ -26,6 +26,9 @@ if(WIN32)
   add_executable(bench_compress bench/compress_baseline.cpp)
   target_link_libraries(bench_compress PRIVATE /usr/i686-w64-mingw32/lib/libz.a)
 else()
+  # bench/run.py takes the package offset of this build from here
+  # (tools/bench.sh).
+  file(WRITE ${CMAKE_BINARY_DIR}/bench/package_offset "${QUIB_PACKAGE_OFFSET}\n")
   add_executable(bench_corpus bench/make_corpus.cpp)
   add_executable(bench_compress bench/compress_baseline.cpp)
   target_link_libraries(bench_compress PRIVATE ZLIB::ZLIB)

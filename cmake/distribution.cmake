@@ -73,11 +73,11 @@ include(CPack)
 # docs/build-and-sign.sh, still installs.
 add_test(NAME dist.signed_quibfile_installs
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signed_install_test.sh ${CMAKE_SOURCE_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
 
 # The packages, made afresh from this build: their makers write the same
 # QUIBfile as this build's, lintian finds no error, and they are
 # reproducible.
 add_test(NAME dist.packages
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})

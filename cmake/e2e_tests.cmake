@@ -36,7 +36,7 @@ gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120
 
 add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
-    -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
+    -DPACKAGE_OFFSET=${QUIB_PACKAGE_OFFSET}
     -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
 
 # Two builds of the programs from copies of the source in two folders give

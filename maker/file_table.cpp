@@ -41,7 +41,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   }
   file->input = nullptr;
   file->output = nullptr;
-  if (strlen(out_path) + strlen(file->path + file->name_start) > kMaxStoredName) {
+  if (strlen(out_path) + strlen(file->path + file->name_start) + 1 > kMaxNameLength) {
     return kStoredNameTooLong;
   }
 

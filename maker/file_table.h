@@ -36,9 +36,6 @@ struct FileTable {
 // Capacity of the entries array when it is first allocated; it doubles after.
 const int32_t kInitialTableCapacity = 32;
 
-// Longest stored name: output path and file name together.
-const unsigned kMaxStoredName = kPathFieldSize - 1;
-
 // The one-shot compression that every file goes through: zlib's compress,
 // or a stand-in with its contract in tests.
 typedef int (*CompressFunction)(Bytef* dest, uLongf* dest_length, const Bytef* source,

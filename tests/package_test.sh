@@ -10,9 +10,10 @@
 #   in its metadata too; lintian finds no error in the .deb;
 # - packing again, later and elsewhere, gives the same bytes, dated
 #   SOURCE_DATE_EPOCH.
-#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN
+# OFFSET is the package offset of the build.
+#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN OFFSET
 set -euo pipefail
-source_dir=$1 build_dir=$2 maker=$3 wine_run=$4
+source_dir=$1 build_dir=$2 maker=$3 wine_run=$4 offset=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -81,7 +82,7 @@ cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote anothe
 # The build pipeline's recipe of docs/ci.md, as the package installs it,
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
-  "$wine_run" "$doc/docs/build-and-sign.sh" || fail "the .deb's recipe failed"
+  "$wine_run" "$offset" "$doc/docs/build-and-sign.sh" || fail "the .deb's recipe failed"
 
 # The zip: unpacked, its smidquib.exe run under Wine on its own demo.
 unzip -q "$zip" -d "$work/zip"
