@@ -54,19 +54,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The zip's own contents and name: packaging/zip.cmake, read by cpack for
-# each generator.
+# The zip's own contents and name: packaging/per_generator.cmake, read by
+# cpack for each generator.
 set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
-set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 # CPack strips the Linux maker; the zip's smidquib.exe, a file of the
 # Windows build, is stripped by the staging step with the cross strip.
 find_program(QUIB_WIN32_STRIP i686-w64-mingw32-strip REQUIRED)
 set(CPACK_QUIB_WIN32_STRIP ${QUIB_WIN32_STRIP})
-find_program(QUIB_PYTHON python3 REQUIRED)
-set(CPACK_QUIB_PYTHON ${QUIB_PYTHON})
+# The zip is made reproducible after packing (packaging/strip_zip.cmake).
+find_program(QUIB_STRIP_NONDETERMINISM strip-nondeterminism REQUIRED)
+set(CPACK_QUIB_STRIP_NONDETERMINISM ${QUIB_STRIP_NONDETERMINISM})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/zip_in_order.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/strip_zip.cmake)
 include(CPack)
 
 # A QUIBfile signed after it was made, by the recipe in
