@@ -276,7 +276,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   closedir(d);
   if (search == nullptr) return nullptr;
   if (!HasWildcards(mask)) KeepTheNamedOne(search, mask);
-  return StartHandingOut(search, data);
+  return SortAndTakeFirst(search, data);
 }
 
 int CountUsableCores() {
