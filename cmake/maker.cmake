@@ -80,6 +80,7 @@ add_executable(maker_tests
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/script_reader_test.cpp
+  tests/package_reader.cpp
   tests/test_util.cpp
   ${platform_test_sources}
   ${test_main})
