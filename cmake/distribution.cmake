@@ -61,8 +61,9 @@ set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
 # Windows build, is stripped by the staging step with the cross strip.
 find_program(QUIB_WIN32_STRIP i686-w64-mingw32-strip REQUIRED)
 set(CPACK_QUIB_WIN32_STRIP ${QUIB_WIN32_STRIP})
-# The zip is made reproducible after packing (packaging/strip_zip.cmake).
-find_program(QUIB_STRIP_NONDETERMINISM strip-nondeterminism REQUIRED)
+# The zip is made reproducible after packing (packaging/strip_zip.cmake);
+# only packing needs the tool (tools/setup.sh package).
+find_program(QUIB_STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_QUIB_STRIP_NONDETERMINISM ${QUIB_STRIP_NONDETERMINISM})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)

@@ -6,6 +6,10 @@
 if(NOT CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()
+if(NOT CPACK_QUIB_STRIP_NONDETERMINISM)
+  message(FATAL_ERROR "strip-nondeterminism is missing: run tools/setup.sh package, "
+    "then configure the build again")
+endif()
 foreach(zip ${CPACK_PACKAGE_FILES})
   execute_process(
     COMMAND ${CPACK_QUIB_STRIP_NONDETERMINISM} --type zip --timestamp $ENV{SOURCE_DATE_EPOCH} ${zip}
