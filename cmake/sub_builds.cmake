@@ -29,10 +29,13 @@ endif()
 
 # The sanitizer build: the maker's library and its unit tests with this
 # build's compiler, AddressSanitizer (leaks included) and
-# UndefinedBehaviorSanitizer, any finding fatal. Its tests join this
+# UndefinedBehaviorSanitizer, any finding fatal, beside the Windows build
+# (it links a stub image of zeros, CMakeLists.txt). Its tests join this
 # build's ctest run as asan.*, beside the same tests uninstrumented as
 # linux.*.
 set(SANITIZE_BUILD_DIR ${CMAKE_BINARY_DIR}/sanitize)
+# Debug: with assertions, and unoptimised, which compiles in a quarter of
+# the time and still runs the tests in seconds.
 set(sanitize_flags "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
 ExternalProject_Add(sanitize
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -41,13 +44,11 @@ ExternalProject_Add(sanitize
     -DQUIB_SANITIZE=ON
     -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
     -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_BUILD_TYPE=Debug
     -DCMAKE_C_FLAGS=${sanitize_flags}
     -DCMAKE_CXX_FLAGS=${sanitize_flags}
     -DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags}
-    -DSTUB_IMAGE_SOURCE=${STUB_IMAGE_SOURCE}
     -DQUIB_WERROR=${QUIB_WERROR}
-  DEPENDS win32
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
