@@ -2,6 +2,7 @@
 # is for: the same sources but for the platform layer. The stub image
 # (STUB_IMAGE_SOURCE) comes from the Windows build's stub.cmake. The fuzz
 # build (cmake/fuzz.cmake) takes the library alone.
+
 # zlib, ZLIB::ZLIB for the maker and every program that compresses or
 # inflates with it; in the Windows build the mingw-w64 package's static
 # library, so that no zlib1.dll is needed.
