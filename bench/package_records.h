@@ -22,9 +22,15 @@ inline uint32_t ReadU32(FILE* f) {
 // files in `*count`.
 inline FILE* OpenRecords(const char* path, uint32_t* count) {
   FILE* f = fopen(path, "rb");
-  if (f == nullptr || fseek(f, (long)quib::kPackageOffset + 8, SEEK_SET) != 0) exit(3);
+  if (f == nullptr || fseek(f, (long)(quib::kPackageOffset + quib::kMagicSize), SEEK_SET) != 0) {
+    exit(3);
+  }
   const int presence = fgetc(f);
-  if (fseek(f, (presence != 0 ? 260 : 0) + 2 * 128 + 4, SEEK_CUR) != 0) exit(3);
+  // The default install directory when present, Name, Text and the silent
+  // flag lie between the presence byte and the number of files.
+  const long skip =
+      (long)((presence != 0 ? quib::kPathFieldSize : 0) + 2 * quib::kTextFieldSize + 4);
+  if (fseek(f, skip, SEEK_CUR) != 0) exit(3);
   *count = ReadU32(f);
   return f;
 }

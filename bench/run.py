@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Measures the maker and the installer against what zlib alone can do.
 
-    run.py BUILD_DIR [--scale S] [--pairs N] [--stub NAME=EXE@OFFSET]...
-           [--installer-only | --maker-only] [--package corpus|large]...
+    run.py BUILD_DIR --package-offset N [--scale S] [--pairs N]
+           [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only]
+           [--package corpus|large]...
 
-Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
+N is the package offset that the build's maker writes at (tools/bench.sh
+takes it from the build). Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
 runs every measured program and its baselines in turn, A B A B ..., N
 rounds. Each round gives one ratio per pair, the baseline's time over the
 program's time, so that above 1 means the program is faster; the report
@@ -103,19 +105,10 @@ def restub(package, offset, stub, stub_offset, out):
         shutil.copyfileobj(src, dst)
 
 
-def package_offset(build):
-    """The package offset that the maker uses, from format/quib_format.h."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "format",
-                          "quib_format.h")
-    for line in open(header):
-        if line.startswith("#define QUIB_PACKAGE_OFFSET "):
-            return int(line.split()[2])
-    sys.exit("bench: no QUIB_PACKAGE_OFFSET")
-
-
-def main():
+def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
+    parser.add_argument("--package-offset", type=int, required=True)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--stub", action="append", default=[])
@@ -123,179 +116,246 @@ def main():
     parser.add_argument("--maker-only", action="store_true")
     parser.add_argument("--package", choices=["corpus", "large"], action="append",
                         help="the installer's packages to measure (default: both)")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    work = os.path.join(build, "bench")
-    corpus = os.path.join(work, "corpus")
+    return parser.parse_args()
+
+
+class Corpus:
+    """The generated files and the scripts that package them, under
+    BUILD_DIR/bench."""
+
+    def __init__(self, build, scale):
+        self.work = os.path.join(build, "bench")
+        self.dir = os.path.join(self.work, "corpus")
+        generate_corpus(build, self.dir, scale)
+        # The files in the order the maker's wildcards find them.
+        self.files = []
+        for g in ["text", "noise", "exe", "small", "."]:
+            d = os.path.join(self.dir, g)
+            names = sorted((n for n in os.listdir(d) if os.path.isfile(os.path.join(d, n))
+                            and not n.startswith(".")), key=lambda n: (n.upper(), n))
+            self.files += [os.path.join(d, n) for n in names]
+        sizes = [os.path.getsize(f) for f in self.files]
+        self.total = sum(sizes)
+        self.largest = max(sizes)
+        self.bounds = sum(s + s // 100 + 12 for s in sizes) + self.largest
+        self.large = os.path.join(self.dir, "large.bin")
+        self.many = sorted(glob.glob(os.path.join(self.dir, "many", "*.dat")))
+        self.install = os.path.join(self.work, "install")
+        self.baseline_out = os.path.join(self.work, "baseline-out")
+        self.packages = {
+            "corpus": ["text\\*.txt", "noise\\*.bin", "exe\\*.exe", "small\\*.txt",
+                       "large.bin"],
+            "large": ["large.bin"],
+        }
+
+    def write_scripts(self):
+        """Writes a silent package's script for each of `packages`, and
+        many.qsc for the files of 128 KiB."""
+        for name, patterns in self.packages.items():
+            with open(os.path.join(self.work, name + ".qsc"), "w") as f:
+                f.write("Name QUIB benchmark\nOutFile %s.exe\nSilent\n" % name)
+                f.write("DefaultDir %s\n" % windows_path(self.install))
+                for p in patterns:
+                    f.write("AddFile corpus\\%s\n" % p)
+        with open(os.path.join(self.work, "many.qsc"), "w") as f:
+            f.write("Name QUIB benchmark, many files\nOutFile many.exe\n"
+                    "AddFile corpus\\many\\*.dat\n")
+
+    def placed_files(self, name):
+        """The names that installing package `name` places."""
+        return sorted(os.path.basename(f) for f in (self.files if name == "corpus"
+                                                   else [self.large]))
+
+    def package_bytes(self, name):
+        return self.total if name == "corpus" else os.path.getsize(self.large)
+
+
+def generate_corpus(build, corpus, scale):
+    """Generates the corpus at `scale` into `corpus`, unless it is there
+    already at that scale."""
     stamp = os.path.join(corpus, ".scale")
-    if (not os.path.exists(stamp) or open(stamp).read() != str(args.scale)
+    if (not os.path.exists(stamp) or open(stamp).read() != str(scale)
             or not os.path.isdir(os.path.join(corpus, "many"))):
         shutil.rmtree(corpus, ignore_errors=True)
         os.makedirs(corpus)
-        run([os.path.join(build, "bench_corpus"), corpus, str(args.scale)])
+        run([os.path.join(build, "bench_corpus"), corpus, str(scale)])
         with open(stamp, "w") as f:
-            f.write(str(args.scale))
+            f.write(str(scale))
 
-    # The files in the order the maker's wildcards find them.
-    groups = ["text", "noise", "exe", "small", "."]
-    files = []
-    for g in groups:
-        d = os.path.join(corpus, g)
-        names = sorted((n for n in os.listdir(d) if os.path.isfile(os.path.join(d, n))
-                        and not n.startswith(".")), key=lambda n: (n.upper(), n))
-        files += [os.path.join(d, n) for n in names]
-    sizes = [os.path.getsize(f) for f in files]
-    total = sum(sizes)
-    bounds = sum(s + s // 100 + 12 for s in sizes) + max(sizes)
-    large = os.path.join(corpus, "large.bin")
 
-    install = os.path.join(work, "install")
-    baseline_out = os.path.join(work, "baseline-out")
-    packages = {
-        "corpus": ["text\\*.txt", "noise\\*.bin", "exe\\*.exe", "small\\*.txt", "large.bin"],
-        "large": ["large.bin"],
-    }
-    for name, patterns in packages.items():
-        with open(os.path.join(work, name + ".qsc"), "w") as f:
-            f.write("Name QUIB benchmark\nOutFile %s.exe\nSilent\n" % name)
-            f.write("DefaultDir %s\n" % windows_path(install))
-            for p in patterns:
-                f.write("AddFile corpus\\%s\n" % p)
-
-    maker = os.path.join(build, "bin", "smidquib")
-    maker_runs = None
-    if not args.installer_only:
-        maker_runs = interleaved([
-            ("maker", [maker, "corpus.qsc"], None, work),
-            ("compress", [os.path.join(build, "bench_compress")] + files, None, None),
-        ], args.pairs)
-    with open(os.path.join(work, "many.qsc"), "w") as f:
-        f.write("Name QUIB benchmark, many files\nOutFile many.exe\nAddFile corpus\\many\\*.dat\n")
-    for name in packages:
-        run([maker, name + ".qsc"], work)
-    maker_exe = os.path.join(build, "bin", "smidquib.exe")
-
-    win32 = os.path.join(build, "win32")
-    offset = package_offset(build)
+def list_stubs(build, offset, extra):
+    """The stubs to run each package behind: (name, EXE, offset at which it
+    reads its package); QUIB's own first, then the benchmark's builds with
+    the other inflater, then those given as NAME=EXE@OFFSET."""
     stubs = [("QUIB", os.path.join(build, "bin", "quibstub.exe"), offset)]
-    for exe in sorted(glob.glob(os.path.join(win32, "bench_quibstub_*.exe"))):
+    for exe in sorted(glob.glob(os.path.join(build, "win32", "bench_quibstub_*.exe"))):
         inflater = os.path.basename(exe)[len("bench_quibstub_"):-len(".exe")]
         stubs.append(("stub with %s" % inflater, exe, 32768))
-    for spec in args.stub:
+    for spec in extra:
         name, rest = spec.split("=", 1)
         exe, stub_offset = rest.rsplit("@", 1)
         stubs.append((name, os.path.abspath(exe), int(stub_offset)))
+    return stubs
 
-    wine = os.path.join(win32, "wine-run")
-    run([wine, "cmd", "/c", "exit"])  # a warm server for all
 
-    def empty(path, make):
-        def clear():
-            shutil.rmtree(path, ignore_errors=True)
-            if make:
-                os.makedirs(path)
-        return clear
+def emptied(path, make):
+    """A step that empties `path` before a run, leaving it there if `make`."""
+    def clear():
+        shutil.rmtree(path, ignore_errors=True)
+        if make:
+            os.makedirs(path)
+    return clear
 
-    report = []
-    report.append("Corpus: %d files, %.1f MB (largest %.1f MB); %d rounds, programs in turn."
-                  % (len(files), total / MB, max(sizes) / MB, args.pairs))
-    report.append("Machine: %s, %d cores, %s" % (platform.processor() or platform.machine(),
-                                                  os.cpu_count(), platform.platform()))
-    report.append("Stub sizes: " + ", ".join("%s %d bytes" % (n, os.path.getsize(e))
-                                             for n, e, _ in stubs))
-    report.append("")
-    report.append("Ratios are the first program's speed over the second's (above 1 = faster):"
-                  " the median of the rounds and their range, by wall-clock time and by CPU"
-                  " time (the program's and that of the processes it waited for).")
-    report.append("")
-    report.append("| measure | program | median time | against | its median time | ratio "
-                  "| CPU: median times | CPU ratio |")
-    report.append("|---|---|---|---|---|---|---|---|")
 
-    def row(label, name, runs, other, other_runs):
-        report.append("| %s | %s | %.2f s | %s | %.2f s | %s | %.2f s, %.2f s | %s |" % (
+class Report:
+    """The report's lines: a table with one row for each pair measured."""
+
+    def __init__(self, corpus, pairs, stubs):
+        self.lines = [
+            "Corpus: %d files, %.1f MB (largest %.1f MB); %d rounds, programs in turn."
+            % (len(corpus.files), corpus.total / MB, corpus.largest / MB, pairs),
+            "Machine: %s, %d cores, %s" % (platform.processor() or platform.machine(),
+                                           os.cpu_count(), platform.platform()),
+            "Stub sizes: " + ", ".join("%s %d bytes" % (n, os.path.getsize(e))
+                                       for n, e, _ in stubs),
+            "",
+            "Ratios are the first program's speed over the second's (above 1 = faster):"
+            " the median of the rounds and their range, by wall-clock time and by CPU"
+            " time (the program's and that of the processes it waited for).",
+            "",
+            "| measure | program | median time | against | its median time | ratio "
+            "| CPU: median times | CPU ratio |",
+            "|---|---|---|---|---|---|---|---|",
+        ]
+
+    def add(self, line):
+        self.lines.append(line)
+
+    def row(self, label, name, runs, other, other_runs):
+        self.add("| %s | %s | %.2f s | %s | %.2f s | %s | %.2f s, %.2f s | %s |" % (
             label, name, median_seconds(runs), other, median_seconds(other_runs),
             ratio_text(runs, other_runs), median_seconds(runs, 2),
             median_seconds(other_runs, 2), ratio_text(runs, other_runs, 2)))
 
-    if maker_runs:
-        row("maker, %.1f MB" % (total / MB), "smidquib", maker_runs["maker"], "compress only",
-            maker_runs["compress"])
-        # Every core against one-shot compress file after file, and one core
-        # against the same; the Windows maker under Wine likewise.
-        many = sorted(glob.glob(os.path.join(corpus, "many", "*.dat")))
-        many_mb = sum(os.path.getsize(f) for f in many) / MB
-        one_core = ["taskset", "-c", "0"]
-        compress_all = [os.path.join(build, "bench_compress")] + many
-        compress_all_exe = [wine, os.path.join(win32, "bench_compress.exe")] + [
-            "corpus\\many\\" + os.path.basename(f) for f in many]
-        many_runs = interleaved([
-            ("maker", [maker, "many.qsc"], None, work),
-            ("compress", compress_all, None, None),
-            ("maker, one core", one_core + [maker, "many.qsc"], None, work),
-            ("compress, one core", one_core + compress_all, None, None),
-            ("maker.exe", [wine, maker_exe, "many.qsc"], None, work),
-            ("compress.exe", compress_all_exe, None, work),
-            ("maker.exe, one core", one_core + [wine, maker_exe, "many.qsc"], None, work),
-            ("compress.exe, one core", one_core + compress_all_exe, None, work),
-        ], args.pairs)
-        label = "maker, %d files of 128 KiB (%.1f MB)" % (len(many), many_mb)
-        for name, base, where in [("maker", "compress", "%d cores" % os.cpu_count()),
-                                  ("maker, one core", "compress, one core", "one core"),
-                                  ("maker.exe", "compress.exe", "%d cores" % os.cpu_count()),
-                                  ("maker.exe, one core", "compress.exe, one core",
-                                   "one core")]:
-            program = "smidquib.exe" if name.startswith("maker.exe") else "smidquib"
-            row("%s, %s" % (label, where), program, many_runs[name],
-                "compress file after file", many_runs[base])
+    def text(self):
+        return "\n".join(self.lines) + "\n"
 
-    for name in [] if args.maker_only else args.package or list(packages):
-        package = os.path.join(work, name + ".exe")
-        commands = []
-        for stub_name, exe, stub_offset in stubs:
-            path = package
-            if stub_name != "QUIB":
-                path = os.path.join(work, "%s-%s.exe" % (name, stub_name.replace(" ", "-")))
-                restub(package, offset, exe, stub_offset, path)
-            commands.append((stub_name, [wine, path], empty(install, False), None))
-        for base in ["bench_uncompress", "bench_uncompress_stub_dlls"]:
-            commands.append((base, [wine, os.path.join(win32, base + ".exe"), package,
-                                    windows_path(baseline_out)], empty(baseline_out, True),
-                             None))
-        results = interleaved(commands, args.pairs)
-        placed = sorted(os.listdir(install))
-        want = sorted(os.path.basename(f) for f in (files if name == "corpus" else [large]))
-        if placed != want:
-            sys.exit("bench: the installer did not place every file of %s" % name)
-        quib = results["QUIB"]
-        label = "installer, %s (%.1f MB)" % (name, (total if name == "corpus" else
-                                                   os.path.getsize(large)) / MB)
-        rows = [(n, results[n]) for n, _, _, _ in commands if n != "QUIB"]
-        for other, runs in rows:
-            row(label, "QUIB", quib, other, runs)
-        # The inflaters alone, in memory, in one process: lines of the
-        # stub's time, zlib's time and their ratio.
-        out = subprocess.run([wine, os.path.join(win32, "bench_inflate_time.exe"), package,
-                              str(args.pairs)], check=True, capture_output=True,
-                             text=True).stdout.split("\n")
-        times = [tuple(float(x) for x in line.split()[:2]) for line in out if line.strip()]
-        ratios = sorted(z / q for q, z in times)
-        report.append("| inflating %s in memory | InflateStream | %.3f s | zlib's uncompress |"
-                      " %.3f s | %.2f (%.2f–%.2f) | | |" % (
-                          name, statistics.median(q for q, _ in times),
-                          statistics.median(z for _, z in times), statistics.median(ratios),
-                          ratios[0], ratios[-1]))
+
+def measure_maker(build, corpus, pairs):
+    """smidquib on the whole corpus against compress only."""
+    return interleaved([
+        ("maker", [os.path.join(build, "bin", "smidquib"), "corpus.qsc"], None, corpus.work),
+        ("compress", [os.path.join(build, "bench_compress")] + corpus.files, None, None),
+    ], pairs)
+
+
+def measure_many_files(build, corpus, pairs, wine, report):
+    """Both makers on the files of 128 KiB on every core and on one,
+    against one-shot compress file after file; returns the runs."""
+    maker = os.path.join(build, "bin", "smidquib")
+    maker_exe = os.path.join(build, "bin", "smidquib.exe")
+    work = corpus.work
+    one_core = ["taskset", "-c", "0"]
+    compress_all = [os.path.join(build, "bench_compress")] + corpus.many
+    compress_all_exe = [wine, os.path.join(build, "win32", "bench_compress.exe")] + [
+        "corpus\\many\\" + os.path.basename(f) for f in corpus.many]
+    runs = interleaved([
+        ("maker", [maker, "many.qsc"], None, work),
+        ("compress", compress_all, None, None),
+        ("maker, one core", one_core + [maker, "many.qsc"], None, work),
+        ("compress, one core", one_core + compress_all, None, None),
+        ("maker.exe", [wine, maker_exe, "many.qsc"], None, work),
+        ("compress.exe", compress_all_exe, None, work),
+        ("maker.exe, one core", one_core + [wine, maker_exe, "many.qsc"], None, work),
+        ("compress.exe, one core", one_core + compress_all_exe, None, work),
+    ], pairs)
+    many_mb = sum(os.path.getsize(f) for f in corpus.many) / MB
+    label = "maker, %d files of 128 KiB (%.1f MB)" % (len(corpus.many), many_mb)
+    for name, base, where in [("maker", "compress", "%d cores" % os.cpu_count()),
+                              ("maker, one core", "compress, one core", "one core"),
+                              ("maker.exe", "compress.exe", "%d cores" % os.cpu_count()),
+                              ("maker.exe, one core", "compress.exe, one core",
+                               "one core")]:
+        program = "smidquib.exe" if name.startswith("maker.exe") else "smidquib"
+        report.row("%s, %s" % (label, where), program, runs[name],
+                   "compress file after file", runs[base])
+    return runs
+
+
+def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
+    """The installer on package `name` behind each stub, against the
+    baselines that only inflate and write its streams; then the inflaters
+    alone, in memory."""
+    win32 = os.path.join(build, "win32")
+    work = corpus.work
+    package = os.path.join(work, name + ".exe")
+    commands = []
+    for stub_name, exe, stub_offset in stubs:
+        path = package
+        if stub_name != "QUIB":
+            path = os.path.join(work, "%s-%s.exe" % (name, stub_name.replace(" ", "-")))
+            restub(package, offset, exe, stub_offset, path)
+        commands.append((stub_name, [wine, path], emptied(corpus.install, False), None))
+    for base in ["bench_uncompress", "bench_uncompress_stub_dlls"]:
+        commands.append((base, [wine, os.path.join(win32, base + ".exe"), package,
+                                windows_path(corpus.baseline_out)],
+                         emptied(corpus.baseline_out, True), None))
+    results = interleaved(commands, pairs)
+    if sorted(os.listdir(corpus.install)) != corpus.placed_files(name):
+        sys.exit("bench: the installer did not place every file of %s" % name)
+    label = "installer, %s (%.1f MB)" % (name, corpus.package_bytes(name) / MB)
+    for other, _, _, _ in commands:
+        if other != "QUIB":
+            report.row(label, "QUIB", results["QUIB"], other, results[other])
+    # The inflaters alone, in memory, in one process: lines of the stub's
+    # time, zlib's time and their ratio.
+    out = subprocess.run([wine, os.path.join(win32, "bench_inflate_time.exe"), package,
+                          str(pairs)], check=True, capture_output=True,
+                         text=True).stdout.split("\n")
+    times = [tuple(float(x) for x in line.split()[:2]) for line in out if line.strip()]
+    ratios = sorted(z / q for q, z in times)
+    report.add("| inflating %s in memory | InflateStream | %.3f s | zlib's uncompress |"
+               " %.3f s | %.2f (%.2f–%.2f) | | |" % (
+                   name, statistics.median(q for q, _ in times),
+                   statistics.median(z for _, z in times), statistics.median(ratios),
+                   ratios[0], ratios[-1]))
+
+
+def main():
+    args = parse_args()
+    build = os.path.abspath(args.build)
+    corpus = Corpus(build, args.scale)
+    corpus.write_scripts()
+    wine = os.path.join(build, "win32", "wine-run")
+    stubs = list_stubs(build, args.package_offset, args.stub)
+
+    maker_runs = None
+    if not args.installer_only:
+        maker_runs = measure_maker(build, corpus, args.pairs)
+    maker = os.path.join(build, "bin", "smidquib")
+    for name in corpus.packages:
+        run([maker, name + ".qsc"], corpus.work)
+    run([wine, "cmd", "/c", "exit"])  # a warm server for all
+
+    report = Report(corpus, args.pairs, stubs)
     if maker_runs:
-        report.append("")
-        report.append("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and "
-                      "the largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0,
-                                            bounds / MB))
-        report.append("Maker peak memory on the 600 files: %.1f MB on every core, %.1f MB on one."
-                      % (max(r[1] for r in many_runs["maker"]) / 1024.0,
-                         max(r[1] for r in many_runs["maker, one core"]) / 1024.0))
-    text = "\n".join(report) + "\n"
+        report.row("maker, %.1f MB" % (corpus.total / MB), "smidquib", maker_runs["maker"],
+                   "compress only", maker_runs["compress"])
+        many_runs = measure_many_files(build, corpus, args.pairs, wine, report)
+    for name in [] if args.maker_only else args.package or list(corpus.packages):
+        measure_installer(build, corpus, name, args.package_offset, stubs, args.pairs, wine,
+                          report)
+    if maker_runs:
+        report.add("")
+        report.add("Maker peak memory: %.1f MB, against %.1f MB for the compression bounds and "
+                   "the largest file." % (max(r[1] for r in maker_runs["maker"]) / 1024.0,
+                                         corpus.bounds / MB))
+        report.add("Maker peak memory on the 600 files: %.1f MB on every core, %.1f MB on one."
+                   % (max(r[1] for r in many_runs["maker"]) / 1024.0,
+                      max(r[1] for r in many_runs["maker, one core"]) / 1024.0))
+    text = report.text()
     print(text)
-    with open(os.path.join(work, "report.md"), "w") as f:
+    with open(os.path.join(corpus.work, "report.md"), "w") as f:
         f.write(text)
 
 

@@ -7,14 +7,12 @@ if(WIN32)
   # and with every DLL that the installer stub imports, whose start-up
   # Wine charges to each program (bench/stub_dlls.cpp).
   add_executable(bench_uncompress bench/uncompress_baseline.cpp)
-  target_link_libraries(bench_uncompress PRIVATE /usr/i686-w64-mingw32/lib/libz.a)
+  target_link_libraries(bench_uncompress PRIVATE ZLIB::ZLIB)
   add_executable(bench_uncompress_stub_dlls bench/uncompress_baseline.cpp bench/stub_dlls.cpp)
-  target_link_libraries(bench_uncompress_stub_dlls PRIVATE /usr/i686-w64-mingw32/lib/libz.a
-    ${STUB_SYSTEM_LIBRARIES})
+  target_link_libraries(bench_uncompress_stub_dlls PRIVATE ZLIB::ZLIB ${STUB_SYSTEM_LIBRARIES})
   # The shipped inflater alone against the baselines' zlib.
   add_executable(bench_inflate_time bench/inflate_time.cpp)
-  target_link_libraries(bench_inflate_time PRIVATE ${STUB_INFLATE}
-    /usr/i686-w64-mingw32/lib/libz.a)
+  target_link_libraries(bench_inflate_time PRIVATE ${STUB_INFLATE} ZLIB::ZLIB)
   # The stub with the other inflater, reading its package at 32,768.
   if(STUB_INFLATER STREQUAL "libdeflate")
     set(other_inflater zlib)
@@ -24,8 +22,11 @@ if(WIN32)
   quib_add_stub(bench_quibstub_${other_inflater} quib_stub_inflate_${other_inflater} 32768)
   # The Windows maker's baseline: one-shot compress, file after file.
   add_executable(bench_compress bench/compress_baseline.cpp)
-  target_link_libraries(bench_compress PRIVATE /usr/i686-w64-mingw32/lib/libz.a)
+  target_link_libraries(bench_compress PRIVATE ZLIB::ZLIB)
 else()
+  # bench/run.py takes the package offset of this build from here
+  # (tools/bench.sh).
+  file(WRITE ${CMAKE_BINARY_DIR}/bench/package_offset "${QUIB_PACKAGE_OFFSET}\n")
   add_executable(bench_corpus bench/make_corpus.cpp)
   add_executable(bench_compress bench/compress_baseline.cpp)
   target_link_libraries(bench_compress PRIVATE ZLIB::ZLIB)

@@ -60,30 +60,31 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The zip's own contents and name: packaging/zip.cmake, read by cpack for
-# each generator.
+# The zip's own contents and name: packaging/per_generator.cmake, read by
+# cpack for each generator.
 set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
-set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 # CPack strips the Linux maker; the zip's smidquib.exe, a file of the
 # Windows build, is stripped by the staging step with the cross strip.
 find_program(QUIB_WIN32_STRIP i686-w64-mingw32-strip REQUIRED)
 set(CPACK_QUIB_WIN32_STRIP ${QUIB_WIN32_STRIP})
-find_program(QUIB_PYTHON python3 REQUIRED)
-set(CPACK_QUIB_PYTHON ${QUIB_PYTHON})
+# The zip is made reproducible after packing (packaging/strip_zip.cmake);
+# only packing needs the tool (tools/setup.sh package).
+find_program(QUIB_STRIP_NONDETERMINISM strip-nondeterminism)
+set(CPACK_QUIB_STRIP_NONDETERMINISM ${QUIB_STRIP_NONDETERMINISM})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/per_generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_staging.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/zip_in_order.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/strip_zip.cmake)
 include(CPack)
 
 # A QUIBfile signed after it was made, by the recipe in
 # docs/build-and-sign.sh, still installs.
 add_test(NAME dist.signed_quibfile_installs
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signed_install_test.sh ${CMAKE_SOURCE_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
 
 # The packages, made afresh from this build: their makers write the same
 # QUIBfile as this build's, lintian finds no error, and they are
 # reproducible.
 add_test(NAME dist.packages
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})

@@ -48,7 +48,7 @@ gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120
 
 add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
-    -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
+    -DPACKAGE_OFFSET=${QUIB_PACKAGE_OFFSET}
     -DWORK=${CMAKE_BINARY_DIR}/stub_image_test -P ${CMAKE_SOURCE_DIR}/tests/stub_image_test.cmake)
 
 # Two builds of the programs from copies of the source in two folders give
@@ -74,3 +74,9 @@ if(TARGET fuzz)
       fuzz/corpus/script_reader ${fuzz_dir}/run_relative_paths -runs=200
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()
+
+# The sources follow .clang-format, and every shell script passes
+# shellcheck (tools/lint.sh).
+foreach(check format shell)
+  add_test(NAME lint.${check} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/lint.sh ${check})
+endforeach()

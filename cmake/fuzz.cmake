@@ -1,25 +1,18 @@
 # The fuzz targets: a build of their own (QUIB_FUZZ=ON), with clang, its
 # AddressSanitizer and UndefinedBehaviorSanitizer, and libFuzzer. The native
-# build runs it as a sub-build; see sub_builds.cmake. Each target compiles the
-# shipped sources that it feeds.
-find_package(ZLIB REQUIRED)
+# build runs it as a sub-build; see sub_builds.cmake. Each target is built
+# from the shipped sources that it feeds, instrumented as the target is.
 set(FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -g)
+set(FUZZ_LIBRARY_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g)
 
-add_executable(script_reader_fuzzer
-  fuzz/script_reader_fuzzer.cpp
-  maker/compress_queue.cpp
-  maker/explain.cpp
-  maker/script_reader.cpp
-  maker/file_table.cpp
-  maker/install_limit.cpp
-  maker/maker_settings.cpp
-  maker/name_rules.cpp
-  maker/platform_posix.cpp
-  maker/search_list.cpp
-  maker/text_encoding.cpp
-  maker/text_encoding_posix.cpp)
-find_package(Threads REQUIRED)
-target_link_libraries(script_reader_fuzzer PRIVATE ZLIB::ZLIB Threads::Threads)
+# The maker's library of cmake/maker.cmake, without the stub image, which
+# the script reader does not reach.
+include(cmake/maker.cmake)
+foreach(library quib_format quib_maker)
+  target_compile_options(${library} PRIVATE ${FUZZ_LIBRARY_FLAGS})
+endforeach()
+add_executable(script_reader_fuzzer fuzz/script_reader_fuzzer.cpp)
+target_link_libraries(script_reader_fuzzer PRIVATE quib_maker)
 
 add_executable(package_parser_fuzzer
   fuzz/package_parser_fuzzer.cpp

@@ -1,30 +1,43 @@
 # The maker, smidquib, and its unit tests, for whichever platform this build
 # is for: the same sources but for the platform layer. The stub image
-# (STUB_IMAGE_SOURCE) comes from the Windows build's stub.cmake.
+# (STUB_IMAGE_SOURCE) comes from the Windows build's stub.cmake. The fuzz
+# build (cmake/fuzz.cmake) takes the library alone.
+
+# zlib, ZLIB::ZLIB for the maker and every program that compresses or
+# inflates with it; in the Windows build the mingw-w64 package's static
+# library, so that no zlib1.dll is needed.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
+find_package(ZLIB REQUIRED)
 if(WIN32)
   set(platform win32)
-  # zlib from the mingw-w64 package, linked by path so that no zlib1.dll is
-  # needed.
-  set(maker_zlib /usr/i686-w64-mingw32/lib/libz.a)
   set(platform_test_sources maker/platform_win32_test.cpp tests/test_platform_win32.cpp)
   set(test_main tests/gtest_main_win32.cpp)
   set(test_prefix win32.)
 else()
   set(platform posix)
-  find_package(ZLIB REQUIRED)
-  set(maker_zlib ZLIB::ZLIB)
   find_package(Threads REQUIRED)
   set(maker_threads Threads::Threads)
   set(platform_test_sources maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
   set(test_main tests/gtest_main.cpp)
-  set(test_prefix linux.)
+  if(QUIB_SANITIZE)
+    set(test_prefix asan.)
+  else()
+    set(test_prefix linux.)
+  endif()
 endif()
 
 add_library(quib_format STATIC format/package_writer.cpp)
 
-add_library(quib_stub_image STATIC ${STUB_IMAGE_SOURCE})
-if(NOT WIN32)
-  add_dependencies(quib_stub_image win32)  # the sub-build that makes the image
+# The fuzz build has no stub image and takes the maker's library alone.
+set(maker_stub_image "")
+if(STUB_IMAGE_SOURCE)
+  add_library(quib_stub_image STATIC ${STUB_IMAGE_SOURCE})
+  if(TARGET win32)
+    add_dependencies(quib_stub_image win32)  # the sub-build that makes the image
+  endif()
+  set(maker_stub_image quib_stub_image)
 endif()
 
 add_library(quib_maker STATIC
@@ -41,7 +54,11 @@ add_library(quib_maker STATIC
   maker/text_encoding.cpp
   maker/text_encoding_${platform}.cpp
   maker/platform_${platform}.cpp)
-target_link_libraries(quib_maker PUBLIC quib_format quib_stub_image ${maker_zlib} ${maker_threads})
+target_link_libraries(quib_maker PUBLIC quib_format ${maker_stub_image} ZLIB::ZLIB
+  ${maker_threads})
+if(NOT STUB_IMAGE_SOURCE)
+  return()
+endif()
 
 add_executable(smidquib maker/smidquib_main.cpp)
 target_link_libraries(smidquib PRIVATE quib_maker)
@@ -57,6 +74,7 @@ endif()
 if(QUIB_PRODUCTS_ONLY)
   return()
 endif()
+# The unit tests; the sanitizer build builds them too (cmake/sub_builds.cmake).
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
@@ -67,6 +85,7 @@ add_executable(maker_tests
   maker/package_output_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
+  tests/package_reader.cpp
   tests/test_util.cpp
   ${platform_test_sources}
   ${test_main})

@@ -124,7 +124,7 @@ set_target_properties(quibstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUIB_BIN_DI
 set(STUB_IMAGE_SOURCE ${CMAKE_BINARY_DIR}/stub_image.cpp)
 add_custom_command(OUTPUT ${STUB_IMAGE_SOURCE}
   COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub>
-    -DFORMAT_HEADER=${CMAKE_SOURCE_DIR}/format/quib_format.h
+    -DPACKAGE_OFFSET=${QUIB_PACKAGE_OFFSET}
     -DOUT=${STUB_IMAGE_SOURCE} -P ${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
-  DEPENDS quibstub ${CMAKE_SOURCE_DIR}/format/quib_format.h ${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
+  DEPENDS quibstub ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake
   COMMENT "Embedding the installer stub as the stub image")

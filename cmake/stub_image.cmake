@@ -1,11 +1,10 @@
 # Turns the linked installer stub into the stub image that the makers embed:
 # the stub's bytes padded with zeros to exactly the package offset, which
 # must be the smallest multiple of 512 that holds them.
-#   cmake -DSTUB=quibstub.exe -DFORMAT_HEADER=quib_format.h -DOUT=stub_image.cpp -P stub_image.cmake
-file(STRINGS "${FORMAT_HEADER}" offset_line REGEX "^#define QUIB_PACKAGE_OFFSET [0-9]+$")
-string(REGEX REPLACE "^#define QUIB_PACKAGE_OFFSET ([0-9]+)$" "\\1" offset "${offset_line}")
+#   cmake -DSTUB=quibstub.exe -DPACKAGE_OFFSET=N -DOUT=stub_image.cpp -P stub_image.cmake
+set(offset "${PACKAGE_OFFSET}")
 if(NOT offset MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "stub image: no QUIB_PACKAGE_OFFSET in ${FORMAT_HEADER}")
+  message(FATAL_ERROR "stub image: the package offset is not given (-DPACKAGE_OFFSET=N)")
 endif()
 # Every QUIBfile carries the padding, so the offset is the smallest multiple
 # of 512 that holds the stub, no more.
@@ -14,13 +13,13 @@ math(EXPR needed "(${size} + 511) / 512 * 512")
 if(size GREATER offset)
   message(FATAL_ERROR
     "stub image: the installer stub is ${size} bytes, larger than the package offset "
-    "${offset}. Move QUIB_PACKAGE_OFFSET in format/quib_format.h to ${needed}.")
+    "${offset}. Move QUIB_PACKAGE_OFFSET in CMakeLists.txt to ${needed}.")
 endif()
 if(offset GREATER needed)
   message(FATAL_ERROR
     "stub image: the installer stub is ${size} bytes, and the package offset ${offset} is "
     "not the smallest multiple of 512 that holds it. Move QUIB_PACKAGE_OFFSET in "
-    "format/quib_format.h to ${needed}.")
+    "CMakeLists.txt to ${needed}.")
 endif()
 file(READ "${STUB}" hex HEX)
 math(EXPR pad "${offset} - ${size}")

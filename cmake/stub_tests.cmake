@@ -28,7 +28,6 @@ add_executable(stub_tests
   stub/file_placement_test.cpp
   stub/install_dialog_test.cpp
   stub/inflate_test.cpp
-  tests/screenshot_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
 target_compile_definitions(stub_tests PRIVATE

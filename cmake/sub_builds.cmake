@@ -15,6 +15,7 @@ ExternalProject_Add(win32
     -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
     -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
     -DQUIB_PRODUCTS_ONLY=${QUIB_PRODUCTS_ONLY}
+    -DQUIB_WERROR=${QUIB_WERROR}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${STUB_IMAGE_SOURCE})
@@ -25,6 +26,33 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${WIN32_BUILD_DIR}/CTe
 if(QUIB_PRODUCTS_ONLY)
   return()
 endif()
+
+# The sanitizer build: the maker's library and its unit tests with this
+# build's compiler, AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, any finding fatal, beside the Windows build
+# (it links a stub image of zeros, CMakeLists.txt). Its tests join this
+# build's ctest run as asan.*, beside the same tests uninstrumented as
+# linux.*.
+set(SANITIZE_BUILD_DIR ${CMAKE_BINARY_DIR}/sanitize)
+# Debug: with assertions, and unoptimised, which compiles in a quarter of
+# the time and still runs the tests in seconds.
+set(sanitize_flags "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
+ExternalProject_Add(sanitize
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${SANITIZE_BUILD_DIR}
+  CMAKE_ARGS
+    -DQUIB_SANITIZE=ON
+    -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+    -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_C_FLAGS=${sanitize_flags}
+    -DCMAKE_CXX_FLAGS=${sanitize_flags}
+    -DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags}
+    -DQUIB_WERROR=${QUIB_WERROR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+  ${SANITIZE_BUILD_DIR}/CTestTestfile.cmake)
 
 # The fuzz build, with clang (cmake/fuzz.cmake). Each target runs here for
 # a short, bounded time from its seed corpus in fuzz/corpus;
@@ -41,6 +69,7 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
       -DCMAKE_C_COMPILER=${QUIB_CLANG}
       -DCMAKE_CXX_COMPILER=${QUIB_CLANGXX}
       -DCMAKE_BUILD_TYPE=Release
+      -DQUIB_WERROR=${QUIB_WERROR}
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
   foreach(target script_reader package_parser)

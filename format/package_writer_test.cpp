@@ -6,11 +6,14 @@
 #include <string>
 
 #include "format/text_field.h"
+#include "tests/package_reader.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
+using quib_test::PackageLayout;
+using quib_test::PaddedField;
 using quib_test::U32At;
 
 // Runs `write` on a new file; returns what it wrote, or "<failed>" when the
@@ -25,13 +28,6 @@ std::string Written(Write write) {
   const int result = write(out);
   fclose(out);
   return result == 0 ? quib_test::ReadFile(path) : "<failed>";
-}
-
-// `text` in a zero-padded field of `width` bytes.
-std::string Field(const char* text, size_t width) {
-  std::string f(text);
-  f.resize(width, '\0');
-  return f;
 }
 
 struct Fields {
@@ -50,32 +46,69 @@ Fields MakeFields(const char* default_dir, const char* name, const char* text) {
 
 const std::string kStub(reinterpret_cast<const char*>(kStubImage), kPackageOffset);
 
+// A whole package of the writers: the head, one record of `data` stored as
+// "a.txt", and the command list "|setup.exe".
+std::string WrittenPackage(const Fields& f, int32_t silent, const std::string& data) {
+  char commands[kCommandListSize];
+  SetField(commands, sizeof(commands), "|setup.exe");
+  return Written([&](FILE* out) {
+    return WritePackageHead(out, f.default_dir, f.name, f.text, silent, 1) |
+           WriteFileRecord(out, "a.txt", (int32_t)data.size(), 13,
+                           reinterpret_cast<const unsigned char*>(data.data())) |
+           WriteCommandList(out, commands);
+  });
+}
+
+// The offsets of the layout, written out once here: every other test reads
+// packages through tests/package_reader, which these pin.
 TEST(PackageHeadTest, WithADefaultDirectoryTheFieldFollowsThePresenceByte) {
   const Fields f = MakeFields("C:\\Demo", "Demo", "Hi");
-  const std::string head = Written(
-      [&](FILE* out) { return WritePackageHead(out, f.default_dir, f.name, f.text, 0, 1); });
-  ASSERT_EQ(head.size(), kPackageOffset + 533);
-  EXPECT_EQ(head.substr(0, kPackageOffset), kStub);
-  EXPECT_EQ(head.substr(kPackageOffset, 8), "QUIBFILE");
-  EXPECT_EQ(head[kPackageOffset + 8], 'C');
-  EXPECT_EQ(head.substr(kPackageOffset + 9, 260), Field("C:\\Demo", 260));
-  EXPECT_EQ(head.substr(kPackageOffset + 269, 128), Field("Demo", 128));
-  EXPECT_EQ(head.substr(kPackageOffset + 397, 128), Field("Hi", 128));
-  EXPECT_EQ(U32At(head, kPackageOffset + 525), 0u);
-  EXPECT_EQ(U32At(head, kPackageOffset + 529), 1u);
+  const std::string data = "\x78\x9c\x03\x00\x00\x00\x00\x01";
+  const std::string package = WrittenPackage(f, 0, data);
+  ASSERT_EQ(package.size(), kPackageOffset + 533 + 4 + 6 + 8 + data.size() + 4 + 11);
+  EXPECT_EQ(package.substr(0, kPackageOffset), kStub);
+  EXPECT_EQ(package.substr(kPackageOffset, 8), "QUIBFILE");
+  const PackageLayout l = quib_test::ReadPackageLayout(package);
+  ASSERT_TRUE(l.complete);
+  EXPECT_EQ(l.presence, kPackageOffset + 8);
+  EXPECT_EQ(l.default_dir, kPackageOffset + 9);
+  EXPECT_EQ(l.name, kPackageOffset + 269);
+  EXPECT_EQ(l.text, kPackageOffset + 397);
+  EXPECT_EQ(l.silent, kPackageOffset + 525);
+  EXPECT_EQ(l.count, kPackageOffset + 529);
+  ASSERT_EQ(l.records.size(), 1u);
+  EXPECT_EQ(l.records[0].offset, kPackageOffset + 533);
+  EXPECT_EQ(l.records[0].data, kPackageOffset + 533 + 4 + 6 + 8);
+  EXPECT_EQ(l.list_length, l.records[0].data + data.size());
+
+  EXPECT_EQ(package[l.presence], 'C');
+  EXPECT_EQ(package.substr(l.default_dir, 260), PaddedField("C:\\Demo", 260));
+  EXPECT_EQ(package.substr(l.name, 128), PaddedField("Demo", 128));
+  EXPECT_EQ(package.substr(l.text, 128), PaddedField("Hi", 128));
+  EXPECT_EQ(U32At(package, l.silent), 0u);
+  EXPECT_EQ(U32At(package, l.count), 1u);
+  EXPECT_EQ(l.records[0].name, "a.txt");
+  EXPECT_EQ(package.substr(l.records[0].data, data.size()), data);
+  EXPECT_EQ(l.commands, "|setup.exe");
 }
 
 TEST(PackageHeadTest, WithoutOneNameFollowsAZeroPresenceByte) {
   const Fields f = MakeFields("", "none", "none");
-  const std::string head = Written(
-      [&](FILE* out) { return WritePackageHead(out, f.default_dir, f.name, f.text, 1, 0); });
-  ASSERT_EQ(head.size(), kPackageOffset + 273);
-  EXPECT_EQ(head.substr(0, kPackageOffset), kStub);
-  EXPECT_EQ(head[kPackageOffset + 8], '\0');
-  EXPECT_EQ(head.substr(kPackageOffset + 9, 128), Field("none", 128));
-  EXPECT_EQ(head.substr(kPackageOffset + 137, 128), Field("none", 128));
-  EXPECT_EQ(U32At(head, kPackageOffset + 265), 1u);  // silent
-  EXPECT_EQ(U32At(head, kPackageOffset + 269), 0u);  // no files
+  const std::string package = WrittenPackage(f, 1, "x");
+  const PackageLayout l = quib_test::ReadPackageLayout(package);
+  ASSERT_TRUE(l.complete);
+  EXPECT_EQ(package[kPackageOffset + 8], '\0');
+  EXPECT_EQ(l.default_dir, 0u);
+  EXPECT_EQ(l.name, kPackageOffset + 9);
+  EXPECT_EQ(l.text, kPackageOffset + 137);
+  EXPECT_EQ(l.silent, kPackageOffset + 265);
+  EXPECT_EQ(l.count, kPackageOffset + 269);
+  ASSERT_EQ(l.records.size(), 1u);
+  EXPECT_EQ(l.records[0].offset, kPackageOffset + 273);
+  EXPECT_EQ(package.substr(l.name, 128), PaddedField("none", 128));
+  EXPECT_EQ(package.substr(l.text, 128), PaddedField("none", 128));
+  EXPECT_EQ(U32At(package, l.silent), 1u);
+  EXPECT_EQ(U32At(package, l.count), 1u);
 }
 
 TEST(FileRecordTest, NameLengthCountsTheZeroByteAndTheCompressedSizeComesFirst) {

@@ -4,10 +4,12 @@
 #ifndef QUIB_FORMAT_QUIB_FORMAT_H_
 #define QUIB_FORMAT_QUIB_FORMAT_H_
 
-// Length of the stub image and file offset of the package data. The build
-// reads this line to pad the stub and refuses a stub that does not fit, so it
-// must stay a plain decimal literal on one line.
-#define QUIB_PACKAGE_OFFSET 25088
+// Length of the stub image and file offset of the package data: set once,
+// in CMakeLists.txt, for every program and for the step that pads the stub
+// to it.
+#ifndef QUIB_PACKAGE_OFFSET
+#error "QUIB_PACKAGE_OFFSET comes from the build: see CMakeLists.txt"
+#endif
 
 namespace quib {
 
@@ -23,8 +25,9 @@ const unsigned kTextFieldSize = 128;     // Name, Text
 const unsigned kPathFieldSize = 260;     // default install directory, stored name
 const unsigned kCommandListSize = 2080;  // the "|"-separated post-install commands
 
-// Largest name length and command list length a reader accepts; both count
-// the terminating zero byte.
+// Largest name length and command list length, both counting the
+// terminating zero byte: the maker stores no longer name (output path and
+// file name together) and the installer accepts none.
 const unsigned kMaxNameLength = kPathFieldSize;
 const unsigned kMaxCommandListLength = kCommandListSize;
 

@@ -119,7 +119,7 @@ void CheckResult(const MakerSettings& settings, const FileTable& table) {
     CheckField(e.file_name, sizeof(e.file_name), "an entry's file name");
     const size_t out_length = strlen(e.out_path);
     if (out_length > 0 && e.out_path[out_length - 1] != '\\') abort();
-    if (out_length + strlen(e.file_name) > kMaxStoredName) abort();
+    if (out_length + strlen(e.file_name) + 1 > kMaxNameLength) abort();
     if (e.data == nullptr || e.compressed_size <= 0 || e.uncompressed_size < 0) abort();
     // The whole block must be there: ASan reports a read past its end.
     volatile unsigned char last = e.data[e.compressed_size - 1];

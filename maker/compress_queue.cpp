@@ -89,8 +89,8 @@ static int EnterOldest(CompressQueue* queue) {
   const FileEntry& entry = table->entries[table->count - 1];
   printf("Added file %d: \"%s\" (%d/%d bytes)\n", table->count, entry.file_name,
          entry.compressed_size, entry.uncompressed_size);
-  if (slot->later_length > 0) fwrite(slot->later, 1, slot->later_length, stdout);
-  slot->later_length = 0;
+  if (slot->deferred_length > 0) fwrite(slot->deferred_output, 1, slot->deferred_length, stdout);
+  slot->deferred_length = 0;
   return 0;
 }
 
@@ -117,17 +117,17 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   FilesAhead ahead;
   CountFilesAhead(queue, &ahead);
   int result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
-  if (result == kAheadMustEnter) {
+  if (result == kWaitForFilesAhead) {
     // Near the installer's limit the files ahead must enter with their
     // compressed sizes before this one can be judged.
-    if (SettleCompressQueue(queue) != 0) return 1;
+    if (DrainCompressQueue(queue) != 0) return 1;
     CountFilesAhead(queue, &ahead);
     result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
   }
   if (result != kFileRead) {
     // The files read before this one come first, and a failure among them
     // is the one that ends the reading.
-    if (SettleCompressQueue(queue) != 0) return 1;
+    if (DrainCompressQueue(queue) != 0) return 1;
     ReportReadFailure(&slot->file, result);
     printf("AddFile failed on line %d\n", line_number);
     queue->failed = 1;
@@ -135,7 +135,7 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   }
   slot->line_number = line_number;
   slot->compressed = 0;
-  slot->later_length = 0;
+  slot->deferred_length = 0;
   if (queue->monitor == nullptr) {
     CompressPendingFile(&slot->file, queue->options.compress);
     slot->compressed = 1;
@@ -154,16 +154,16 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   return 0;
 }
 
-// Makes room for `more` bytes of text after `slot`'s file. Returns false
-// when there is none.
-static bool ReserveLater(QueuedFile* slot, size_t more) {
-  if (slot->later_length + more <= slot->later_capacity) return true;
-  size_t capacity = slot->later_capacity == 0 ? 256 : slot->later_capacity;
-  while (capacity < slot->later_length + more) capacity *= 2;
-  void* grown = realloc(slot->later, capacity);
+// Makes room for `more` bytes of deferred output behind `slot`'s file.
+// Returns false when there is none.
+static bool ReserveDeferredOutput(QueuedFile* slot, size_t more) {
+  if (slot->deferred_length + more <= slot->deferred_capacity) return true;
+  size_t capacity = slot->deferred_capacity == 0 ? 256 : slot->deferred_capacity;
+  while (capacity < slot->deferred_length + more) capacity *= 2;
+  void* grown = realloc(slot->deferred_output, capacity);
   if (grown == nullptr) return false;
-  slot->later = static_cast<char*>(grown);
-  slot->later_capacity = capacity;
+  slot->deferred_output = static_cast<char*>(grown);
+  slot->deferred_capacity = capacity;
   return true;
 }
 
@@ -181,17 +181,17 @@ void QueuePrintf(CompressQueue* queue, const char* format, ...) {
   va_copy(measure, args);
   const int length = vsnprintf(nullptr, 0, format, measure);
   va_end(measure);
-  if (length >= 0 && ReserveLater(last, (size_t)length + 1)) {
-    vsnprintf(last->later + last->later_length, (size_t)length + 1, format, args);
-    last->later_length += (size_t)length;
-  } else if (SettleCompressQueue(queue) == 0) {
+  if (length >= 0 && ReserveDeferredOutput(last, (size_t)length + 1)) {
+    vsnprintf(last->deferred_output + last->deferred_length, (size_t)length + 1, format, args);
+    last->deferred_length += (size_t)length;
+  } else if (DrainCompressQueue(queue) == 0) {
     // No room to hold the text: it goes out once the files before it are in.
     vprintf(format, args);
   }
   va_end(args);
 }
 
-int SettleCompressQueue(CompressQueue* queue) {
+int DrainCompressQueue(CompressQueue* queue) {
   if (queue->failed) return 1;
   while (queue->entered < queue->queued) {
     if (EnterOldest(queue) != 0) return 1;
@@ -215,9 +215,9 @@ void StopCompressQueue(CompressQueue* queue) {
     DiscardPendingFile(&Slot(queue, n)->file);
   queue->entered = queue->queued;
   for (int i = 0; i < kMaxFilesInFlight; ++i) {
-    free(queue->slots[i].later);
-    queue->slots[i].later = nullptr;
-    queue->slots[i].later_capacity = 0;
+    free(queue->slots[i].deferred_output);
+    queue->slots[i].deferred_output = nullptr;
+    queue->slots[i].deferred_capacity = 0;
   }
   queue->thread_count = 0;
 }

@@ -32,14 +32,16 @@ struct CompressOptions {
 // reader's thread as soon as it is read.
 void DefaultCompressOptions(CompressOptions* options);
 
-// One file in flight, and what was printed after it was read.
+// One file in flight, and the reader's output that was deferred behind it:
+// what was printed after the file was read, which goes out once the file
+// has entered.
 struct QueuedFile {
   PendingFile file;
-  int line_number;      // of its AddFile line
-  int compressed;       // set by the worker, under the lock
-  char* later;          // malloc'd text printed after the file, or null
-  size_t later_length;  // bytes in `later`
-  size_t later_capacity;
+  int line_number;         // of its AddFile line
+  int compressed;          // set by the worker, under the lock
+  char* deferred_output;   // malloc'd text printed after the file, or null
+  size_t deferred_length;  // bytes in `deferred_output`
+  size_t deferred_capacity;
 };
 
 // The files in flight of one reading; every member belongs to the queue's
@@ -76,11 +78,11 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
 void QueuePrintf(CompressQueue* queue, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// Waits until every file in flight has been entered, with its messages.
-// Returns 0; or 1 when one failed, after the messages of the failure. A
-// reader that stops with an error of its own settles first, and prints its
-// error only when this returns 0.
-int SettleCompressQueue(CompressQueue* queue);
+// Drains the queue: waits until every file in flight has been entered, with
+// its messages. Returns 0; or 1 when one failed, after the messages of the
+// failure. A reader that stops with an error of its own drains the queue
+// first, and prints its error only when this returns 0.
+int DrainCompressQueue(CompressQueue* queue);
 
 // Ends the workers and releases what the queue holds; files still in
 // flight are dropped.

@@ -191,6 +191,83 @@ TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
   quib_test::Release(token, "c/locked.txt");
 }
 
+// zlib's compress after a pause long enough that the reader goes on to the
+// next file while this one is still in flight.
+int PausingCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return compress(dest, dest_length, source, source_length);
+}
+
+// Queues the files `paths` in turn, as the AddFile statements on lines 1,
+// 2, ..., into a table whose earlier files hold `held` bytes of compressed
+// data, and drains the queue.
+Reading QueueIntoHeldTable(const std::vector<std::string>& paths, int32_t held,
+                           const CompressOptions& options) {
+  FileTable table;
+  memset(&table, 0, sizeof(table));
+  table.total_compressed = held;
+  CompressQueue queue;
+  Reading r;
+  testing::internal::CaptureStdout();
+  StartCompressQueue(&queue, &table, &options);
+  r.result = 0;
+  for (size_t i = 0; i < paths.size() && r.result == 0; ++i) {
+    r.result = QueueFile(&queue, paths[i].c_str(), "", (int)i + 1);
+  }
+  if (r.result == 0) r.result = DrainCompressQueue(&queue);
+  StopCompressQueue(&queue);
+  r.out = testing::internal::GetCapturedStdout();
+  for (int32_t i = 0; i < table.count; ++i) {
+    const FileEntry& e = table.entries[i];
+    r.entries.push_back(std::string(e.file_name) + "|" + std::to_string(e.uncompressed_size));
+    free(e.data);
+  }
+  free(table.entries);
+  return r;
+}
+
+TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTheFilesAhead) {
+  // 2,000 bytes below the limit, a file of 1,000 bytes in flight counts
+  // with its bound, 1,022 bytes, and the next one of 1,000 bytes could not
+  // be judged by it: once the first has entered with its few compressed
+  // bytes, the second fits; one of 1,995 bytes does not fit even then.
+  const int32_t held = (int32_t)kMaxInstallMemory - 2000;
+  WriteFile("first", std::string(1000, 'a'));
+  WriteFile("fits", std::string(1000, 'b'));
+  WriteFile("too_large", std::string(1995, 'c'));
+  struct Case {
+    const char* what;
+    const char* second;
+    int result;
+    size_t entries;
+  } cases[] = {
+      {"it fits once the files ahead are in", "fits", 0, 2},
+      {"it is too large all the same", "too_large", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> paths = {"first", c.second};
+    const CompressOptions in_order = {0, 1, compress};
+    const Reading expected = QueueIntoHeldTable(paths, held, in_order);
+    ASSERT_EQ(expected.result, c.result) << expected.out;
+    ASSERT_EQ(expected.entries.size(), c.entries);
+    if (c.result != 0) {
+      EXPECT_NE(expected.out.find("\"too_large\" makes the package too large to install"),
+                std::string::npos)
+          << expected.out;
+    }
+    for (const CompressOptions& queued :
+         {CompressOptions{1, 2, PausingCompress}, CompressOptions{4, 8, PausingCompress}}) {
+      SCOPED_TRACE(testing::Message()
+                   << queued.workers << " workers, " << queued.in_flight << " in flight");
+      const Reading r = QueueIntoHeldTable(paths, held, queued);
+      EXPECT_EQ(r.result, expected.result);
+      EXPECT_EQ(r.out, expected.out);
+      EXPECT_TRUE(r.entries == expected.entries);
+    }
+  }
+}
+
 TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
   CompressOptions options;
   DefaultCompressOptions(&options);

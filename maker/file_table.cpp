@@ -42,7 +42,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   }
   file->input = nullptr;
   file->output = nullptr;
-  if (strlen(out_path) + strlen(file->path + file->name_start) > kMaxStoredName) {
+  if (strlen(out_path) + strlen(file->path + file->name_start) + 1 > kMaxNameLength) {
     return kStoredNameTooLong;
   }
 
@@ -64,7 +64,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   const int64_t largest = end > ahead->largest ? end : ahead->largest;
   if (end < 0 || !FitsInstallLimit(table, ahead->bounds, largest)) {
     fclose(in);
-    return end >= 0 && ahead->count > 0 ? kAheadMustEnter : kBeyondInstallLimit;
+    return end >= 0 && ahead->count > 0 ? kWaitForFilesAhead : kBeyondInstallLimit;
   }
   // The uncompressed total is 32-bit signed in the table.
   if ((int64_t)table->total_uncompressed + ahead->bytes + end > INT32_MAX) {

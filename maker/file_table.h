@@ -36,9 +36,6 @@ struct FileTable {
 // Capacity of the entries array when it is first allocated; it doubles after.
 const int32_t kInitialTableCapacity = 32;
 
-// Longest stored name: output path and file name together.
-const unsigned kMaxStoredName = kPathFieldSize - 1;
-
 // The one-shot compression that every file goes through: zlib's compress,
 // or a stand-in with its contract in tests.
 typedef int (*CompressFunction)(Bytef* dest, uLongf* dest_length, const Bytef* source,
@@ -78,14 +75,14 @@ enum ReadResult {
   kTooLarge,
   kNoMemory,
   kShortRead,
-  kAheadMustEnter,  // undecided until the files ahead are entered; nothing printed
+  kWaitForFilesAhead,  // undecided until the files ahead are entered; nothing printed
 };
 
 // Reads the file at `path` (at most 259 characters) into `file`, to be
 // stored as `out_path` followed by the part of `path` after its last
 // backslash. Room is made in `table` for the files `ahead` and this one,
 // and the limits are checked as if they were entered; where that depends on
-// their compressed sizes, it returns kAheadMustEnter, to be called again
+// their compressed sizes, it returns kWaitForFilesAhead, to be called again
 // once they are. Prints nothing; returns kFileRead, or why the file was
 // refused, having released what it took.
 int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,

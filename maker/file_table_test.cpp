@@ -109,10 +109,10 @@ TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
       {"bounds that fit", {2, 2000, 2050, 1000}, kFileRead},
       {"bounds that may not fit wait for the files ahead",
        {1, 1000, (int64_t)kMaxInstallMemory - 999, 1000},
-       kAheadMustEnter},
+       kWaitForFilesAhead},
       {"a largest file ahead counts",
        {1, kMaxInstallMemory, 12, kMaxInstallMemory},
-       kAheadMustEnter},
+       kWaitForFilesAhead},
       {"sizes past the 32-bit total", {1, INT32_MAX - 99, 12, 10}, kTooLarge},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <string>
 
 #include "format/package_writer.h"
@@ -12,12 +11,14 @@
 #include "maker/file_table.h"
 #include "maker/script_reader.h"
 #include "tests/maker_fixture.h"
+#include "tests/package_reader.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
-namespace fs = std::filesystem;
+using quib_test::PackageLayout;
+using quib_test::PaddedField;
 using quib_test::U32At;
 
 class WritePackageTest : public quib_test::MakerTest {
@@ -30,14 +31,9 @@ class WritePackageTest : public quib_test::MakerTest {
     fclose(out);
     return quib_test::ReadFile("out.exe");
   }
-  static std::string Field(const char* text, size_t width) {
-    std::string f(text);
-    f.resize(width, '\0');
-    return f;
-  }
 };
 
-TEST_F(WritePackageTest, WorkedExampleByteForByte) {
+TEST_F(WritePackageTest, WorkedExampleFieldByField) {
   SetField(settings_.name, sizeof(settings_.name), "Demo");
   SetField(settings_.text, sizeof(settings_.text), "Hi");
   SetField(settings_.default_dir, sizeof(settings_.default_dir), "C:\\Demo");
@@ -51,27 +47,27 @@ TEST_F(WritePackageTest, WorkedExampleByteForByte) {
   const std::string stream(reinterpret_cast<char*>(table_.entries[0].data), c);
 
   const std::string f = Write();
-  ASSERT_EQ(f.size(), (kPackageOffset + 566) + c);
   EXPECT_EQ(f.substr(0, kPackageOffset),
             std::string(reinterpret_cast<const char*>(kStubImage), kPackageOffset));
-  EXPECT_EQ(f.substr(kPackageOffset, 8), "QUIBFILE");
-  EXPECT_EQ(f[(kPackageOffset + 8)], 'C');
-  EXPECT_EQ(f.substr((kPackageOffset + 9), 260), Field("C:\\Demo", 260));
-  EXPECT_EQ(f.substr((kPackageOffset + 269), 128), Field("Demo", 128));
-  EXPECT_EQ(f.substr((kPackageOffset + 397), 128), Field("Hi", 128));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 525)), 0u);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 529)), 1u);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 533)), 6u);
-  EXPECT_EQ(f.substr((kPackageOffset + 537), 6), std::string("a.txt", 6));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 543)), c);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 547)), (uint32_t)content.size());
-  EXPECT_EQ(f.substr((kPackageOffset + 551), c), stream);
-  EXPECT_EQ(
-      quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + (kPackageOffset + 551),
-                         c, content.size()),
-      content);
-  EXPECT_EQ(U32At(f, (kPackageOffset + 551) + c), 11u);
-  EXPECT_EQ(f.substr((kPackageOffset + 555) + c), std::string("|setup.exe", 11));
+  const PackageLayout l = quib_test::ReadPackageLayout(f);
+  ASSERT_TRUE(l.complete);
+  EXPECT_EQ(f[l.presence], 'C');
+  ASSERT_NE(l.default_dir, 0u);
+  EXPECT_EQ(f.substr(l.default_dir, kPathFieldSize), PaddedField("C:\\Demo", kPathFieldSize));
+  EXPECT_EQ(f.substr(l.name, kTextFieldSize), PaddedField("Demo", kTextFieldSize));
+  EXPECT_EQ(f.substr(l.text, kTextFieldSize), PaddedField("Hi", kTextFieldSize));
+  EXPECT_EQ(U32At(f, l.silent), 0u);
+  EXPECT_EQ(U32At(f, l.count), 1u);
+  ASSERT_EQ(l.records.size(), 1u);
+  const quib_test::PackageRecord& r = l.records[0];
+  EXPECT_EQ(U32At(f, r.offset), 6u);
+  EXPECT_EQ(f.substr(r.offset + 4, 6), std::string("a.txt", 6));
+  EXPECT_EQ(r.compressed_size, c);
+  EXPECT_EQ(r.uncompressed_size, (uint32_t)content.size());
+  EXPECT_EQ(f.substr(r.data, c), stream);
+  EXPECT_EQ(quib_test::InflatedRecord(f, r), content);
+  EXPECT_EQ(U32At(f, l.list_length), 11u);
+  EXPECT_EQ(f.substr(l.list), std::string("|setup.exe", 11));
   // Every entry's data has been released by the writer.
   EXPECT_EQ(table_.entries[0].data, nullptr);
 }
@@ -79,14 +75,18 @@ TEST_F(WritePackageTest, WorkedExampleByteForByte) {
 TEST_F(WritePackageTest, EmptyPackageHasNoPresenceFieldNoRecordsAndAnEmptyList) {
   settings_.silent = 1;
   const std::string f = Write();
-  ASSERT_EQ(f.size(), kPackageOffset + 8 + 1 + 128 + 128 + 4 + 4 + 4 + 1);
-  EXPECT_EQ(f[(kPackageOffset + 8)], '\0');
-  EXPECT_EQ(f.substr((kPackageOffset + 9), 128), Field("none", 128));  // Name 9 bytes in
-  EXPECT_EQ(f.substr((kPackageOffset + 137), 128), Field("none", 128));
-  EXPECT_EQ(U32At(f, (kPackageOffset + 265)), 1u);  // silent
-  EXPECT_EQ(U32At(f, (kPackageOffset + 269)), 0u);  // no files
-  EXPECT_EQ(U32At(f, (kPackageOffset + 273)), 1u);  // command list length, right behind
-  EXPECT_EQ(f.back(), '\0');
+  const PackageLayout l = quib_test::ReadPackageLayout(f);
+  ASSERT_TRUE(l.complete);
+  EXPECT_EQ(f[l.presence], '\0');
+  EXPECT_EQ(l.default_dir, 0u);
+  EXPECT_EQ(f.substr(l.name, kTextFieldSize), PaddedField("none", kTextFieldSize));
+  EXPECT_EQ(f.substr(l.text, kTextFieldSize), PaddedField("none", kTextFieldSize));
+  EXPECT_EQ(U32At(f, l.silent), 1u);
+  EXPECT_EQ(U32At(f, l.count), 0u);
+  EXPECT_TRUE(l.records.empty());
+  EXPECT_EQ(l.list_length, l.count + 4);  // the command list right behind
+  EXPECT_EQ(U32At(f, l.list_length), 1u);
+  EXPECT_EQ(f.substr(l.list), std::string(1, '\0'));
 }
 
 TEST_F(WritePackageTest, RecordsFollowEachOtherWithJoinedNames) {
@@ -97,21 +97,24 @@ TEST_F(WritePackageTest, RecordsFollowEachOtherWithJoinedNames) {
   const uint32_t c1 = (uint32_t)table_.entries[0].compressed_size;
   const uint32_t c2 = (uint32_t)table_.entries[1].compressed_size;
   const std::string f = Write();
-  size_t at = kPackageOffset + 8 + 1 + 256 + 8;
-  EXPECT_EQ(U32At(f, at), 12u);
-  EXPECT_EQ(f.substr(at + 4, 12), std::string("sub\\dir\\one", 12));
-  at += 4 + 12;
-  EXPECT_EQ(U32At(f, at), c1);
-  EXPECT_EQ(U32At(f, at + 4), 1u);
-  at += 8 + c1;
-  EXPECT_EQ(U32At(f, at), 5u);
-  EXPECT_EQ(f.substr(at + 4, 5), std::string("zero", 5));
-  EXPECT_EQ(U32At(f, at + 9), c2);
+  const PackageLayout l = quib_test::ReadPackageLayout(f);
+  ASSERT_TRUE(l.complete);
+  ASSERT_EQ(l.records.size(), 2u);
+  EXPECT_EQ(l.records[0].offset, l.count + 4);
+  EXPECT_EQ(U32At(f, l.records[0].offset), 12u);
+  EXPECT_EQ(l.records[0].name, "sub\\dir\\one");
+  EXPECT_EQ(l.records[0].compressed_size, c1);
+  EXPECT_EQ(l.records[0].uncompressed_size, 1u);
+  EXPECT_EQ(quib_test::InflatedRecord(f, l.records[0]), "1");
+  EXPECT_EQ(l.records[1].offset, l.records[0].end);
+  EXPECT_EQ(U32At(f, l.records[1].offset), 5u);
+  EXPECT_EQ(l.records[1].name, "zero");
+  EXPECT_EQ(l.records[1].compressed_size, c2);
   EXPECT_GT(c2, 0u);
-  EXPECT_EQ(U32At(f, at + 13), 0u);
-  EXPECT_EQ(quib_test::Inflate(reinterpret_cast<const unsigned char*>(f.data()) + at + 17, c2, 0),
-            "");
-  EXPECT_EQ(f.size(), at + 17 + c2 + 5);
+  EXPECT_EQ(l.records[1].uncompressed_size, 0u);
+  EXPECT_EQ(quib_test::InflatedRecord(f, l.records[1]), "");
+  EXPECT_EQ(l.list_length, l.records[1].end);
+  EXPECT_EQ(l.commands, "");
 }
 
 TEST_F(WritePackageTest, AStreamThatRefusesTheBytesIsAFailedWrite) {

@@ -364,7 +364,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   closedir(d);
   if (search == nullptr) return nullptr;
   if (!HasWildcards(mask)) KeepTheNamedOne(search, mask);
-  return StartHandingOut(search, data);
+  return SortAndTakeFirst(search, data);
 }
 
 int CountUsableCores() {

@@ -157,7 +157,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   FindClose(handle);
   if (search == nullptr) return nullptr;
-  return StartHandingOut(search, data);
+  return SortAndTakeFirst(search, data);
 }
 
 int CountUsableCores() {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "maker/name_rules.h"
 #include "maker/platform.h"
 #include "tests/maker_fixture.h"
 
@@ -60,13 +59,16 @@ TEST_F(PlatformTest, SearchesHandOutTheSortedOrderWhateverTheVolumeKeeps) {
   });
   FindDone(search);
 
-  const auto by_key = [](const std::string& a, const std::string& b) {
-    return CompareFoundNames(a.c_str(), b.c_str()) < 0;
-  };
-  std::vector<std::string> sorted = volume_order;
-  std::sort(sorted.begin(), sorted.end(), by_key);
+  // By the names with the ASCII letters upper-cased, byte by byte: "_" after
+  // the letters, the bytes above 127 last and as they are.
+  const std::vector<std::string> sorted = {"A.txt",  "b.txt",     "f.txt",    "Z.txt",
+                                           "_u.txt", "\xC9x.txt", "\xCA.txt", "\xE9.txt"};
   EXPECT_EQ(maker_order, sorted);
-  ASSERT_EQ(sorted.size(), 8u);
+  std::vector<std::string> found = volume_order;
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> expected = sorted;
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(found, expected) << "the volume holds other names";
   if (volume_order == sorted) GTEST_SKIP() << "this volume hands the names out sorted already";
 }
 

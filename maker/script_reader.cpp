@@ -98,7 +98,7 @@ void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* 
 // enter first, and the error is printed only when none of them failed.
 __attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, const char* format,
                                                       ...) {
-  if (SettleCompressQueue(queue) == 0) {
+  if (DrainCompressQueue(queue) == 0) {
     va_list args;
     va_start(args, format);
     vprintf(format, args);
@@ -290,7 +290,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       return Fail(queue, "Invalid token on line %d\n", line_number);
     }
   }
-  return SettleCompressQueue(queue);
+  return DrainCompressQueue(queue);
 }
 
 int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {

@@ -31,7 +31,7 @@ static int CompareFound(const void* a, const void* b) {
                            static_cast<const FindData*>(b)->name);
 }
 
-FindHandle* StartHandingOut(FindHandle* search, FindData* data) {
+FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data) {
   if (search->count == 0) {
     FindDone(search);
     return nullptr;

@@ -24,9 +24,10 @@ FindHandle* NewSearchList();
 // order to give.
 FindHandle* AppendFound(FindHandle* search, const FindData& item);
 
-// Sorts the list with CompareFoundNames and hands out its first entry in
-// `data`. Returns the search, or null, releasing the list, when it is empty.
-FindHandle* StartHandingOut(FindHandle* search, FindData* data);
+// Sorts the list with CompareFoundNames and takes its first entry into
+// `data`; FindNext hands out the others. Returns the search, or null,
+// releasing the list, when it is empty.
+FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data);
 
 }  // namespace quib
 

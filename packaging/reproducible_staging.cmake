@@ -2,7 +2,7 @@
 # packing: adds the Debian changelog, compresses the manual pages, and
 # strips the Windows maker. Nothing here depends on the
 # time or the machine: the dates in the packages are SOURCE_DATE_EPOCH
-# (CPack's Debian writer, write_zip.py), the permissions are those of the
+# (CPack's Debian writer, strip_zip.cmake), the permissions are those of the
 # install rules and of pack.sh's umask.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be set to the sources' time (tools/package.sh sets it)")

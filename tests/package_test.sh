@@ -14,9 +14,10 @@
 #   in its metadata too; lintian finds no error in the .deb;
 # - packing again, later and elsewhere, gives the same bytes, dated
 #   SOURCE_DATE_EPOCH.
-#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN
+# OFFSET is the package offset of the build.
+#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN OFFSET
 set -euo pipefail
-source_dir=$1 build_dir=$2 maker=$3 wine_run=$4
+source_dir=$1 build_dir=$2 maker=$3 wine_run=$4 offset=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -87,7 +88,7 @@ cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote anothe
 # The build pipeline's recipe of docs/ci.md, as the package installs it,
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
-  "$wine_run" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
+  "$wine_run" "$offset" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
 
 # The README for package authors tells how to use the packages, not how to
 # build them.

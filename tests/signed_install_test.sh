@@ -3,18 +3,16 @@
 # MAKER and signed with a throw-away certificate keeps its package data
 # byte for byte behind the stub, carries a signature that covers that data,
 # and still installs under Wine.
-#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN [RECIPE]
+# OFFSET is the package offset that MAKER writes the package data at.
+#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN OFFSET [RECIPE]
 set -euo pipefail
-source_dir=$1 maker=$2 wine_run=$3 recipe=${4:-$1/docs/build-and-sign.sh}
+maker=$2 wine_run=$3 offset=$4 recipe=${5:-$1/docs/build-and-sign.sh}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-signed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-offset=$(sed -n 's/^#define QUIB_PACKAGE_OFFSET \([0-9][0-9]*\)$/\1/p' \
-  "$source_dir/format/quib_format.h")
-[ -n "$offset" ] || fail "no package offset in format/quib_format.h"
 cd "$work"
 
 # The throw-away signer: a self-signed code-signing certificate and its key

@@ -7,7 +7,7 @@
 set -u
 source_dir=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/archive" "$work/bin" "$work/tree/pkg-1.0/sub"
-cd "$work"
+cd "$work" || exit 1
 failures=0
 fail() {
   echo "FAIL: $*" >&2

@@ -2,10 +2,9 @@
 # package offset; one that does not fit, or that would fit a smaller
 # multiple of 512, stops the build with a message that names the offset it
 # needs.
-#   cmake -DSCRIPT=stub_image.cmake -DFORMAT_HEADER=quib_format.h -DWORK=dir -P stub_image_test.cmake
+#   cmake -DSCRIPT=stub_image.cmake -DPACKAGE_OFFSET=N -DWORK=dir -P stub_image_test.cmake
 file(MAKE_DIRECTORY "${WORK}")
-file(STRINGS "${FORMAT_HEADER}" offset_line REGEX "^#define QUIB_PACKAGE_OFFSET [0-9]+$")
-string(REGEX REPLACE "^#define QUIB_PACKAGE_OFFSET ([0-9]+)$" "\\1" offset "${offset_line}")
+set(offset ${PACKAGE_OFFSET})
 
 # Runs the stub image step on a stub of `size` bytes, "MZ!" and then "x".
 # Sets rc, err and (when it succeeded) bytes, the image's byte list.
@@ -15,7 +14,7 @@ function(make_image size)
   file(WRITE "${WORK}/stub.exe" "MZ!${filler}")
   file(REMOVE "${WORK}/stub.cpp")
   execute_process(COMMAND ${CMAKE_COMMAND} -DSTUB=${WORK}/stub.exe
-    -DFORMAT_HEADER=${FORMAT_HEADER} -DOUT=${WORK}/stub.cpp -P ${SCRIPT}
+    -DPACKAGE_OFFSET=${offset} -DOUT=${WORK}/stub.cpp -P ${SCRIPT}
     RESULT_VARIABLE code ERROR_VARIABLE text)
   string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
   set(rc ${code} PARENT_SCOPE)

@@ -82,6 +82,12 @@ uint32_t U32At(const std::string& bytes, size_t offset) {
   return v;
 }
 
+std::string PaddedField(const std::string& text, size_t width) {
+  std::string field = text;
+  field.resize(width, '\0');
+  return field;
+}
+
 std::string NoiseBytes(size_t n, uint32_t seed) {
   std::string out(n, '\0');
   Xorshift32 bits{seed * 2654435761u + 1};

@@ -27,6 +27,10 @@ std::string Inflate(const unsigned char* data, size_t n, size_t size);
 // The little-endian 32-bit value at `offset` of `bytes`.
 uint32_t U32At(const std::string& bytes, size_t offset);
 
+// `text` in a zero-padded field of `width` bytes, as a fixed text field of
+// the package holds it.
+std::string PaddedField(const std::string& text, size_t width);
+
 // xorshift32: a quick generator that gives the same sequence everywhere,
 // for test data. `state` must not start at 0.
 struct Xorshift32 {

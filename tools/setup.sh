@@ -4,7 +4,8 @@
 # build: the compilers, the libraries and Debian's zlib and libdeflate sources; the others
 # add what they run: Wine and Xvfb for the Windows programs, clang for the
 # fuzz targets, the signing tools for the signed QUIBfile, dpkg-dev for the
-# Debian package, lintian and unzip for its test. Installing needs
+# Debian package and strip-nondeterminism for the zip, lintian and unzip for its test, and the checkers of the
+# sources, clang-format and shellcheck (tools/lint.sh). Installing needs
 # root; on a machine that has it all, the set-up does nothing and needs no
 # root, so every entry point may call it.
 set -eu
@@ -18,11 +19,11 @@ case "${1:-}" in
   build) packages=$build_packages ;;
   test)
     packages="$build_packages $windows_packages $fuzz_packages osslsigncode openssl
-      dpkg-dev lintian unzip locales"
+      dpkg-dev strip-nondeterminism lintian unzip clang-format shellcheck locales"
     ;;
   fuzz) packages="$build_packages $fuzz_packages" ;;
   bench) packages="$build_packages $windows_packages" ;;
-  package) packages="$build_packages dpkg-dev" ;;
+  package) packages="$build_packages dpkg-dev strip-nondeterminism" ;;
   *)
     echo "usage: tools/setup.sh build|test|fuzz|bench|package" >&2
     exit 2

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Debian source packages for the build, unpacked under .deps/ of the
 # current directory: fetch_source, below. Sourced by tools/setup.sh.
 #
