@@ -167,7 +167,7 @@ TEST_F(ScriptTest, ANulByteInALineIsRefusedWithItsNumber) {
       {std::string("# a comment \0\n", 14), "Line 1 holds a NUL byte\n"},
       {std::string("\0", 1), "Line 1 holds a NUL byte\n"},
       // A script saved as UTF-16.
-      {std::string("N\0a\0m\0e\0 \0x\0\r\0\n\0", 18), "Line 1 holds a NUL byte\n"},
+      {std::string("N\0a\0m\0e\0 \0x\0\r\0\n\0", 16), "Line 1 holds a NUL byte\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.script));
