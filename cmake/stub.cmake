@@ -42,7 +42,7 @@ quib_add_libdeflate(quib_stub_libdeflate -Os -ffunction-sections -fno-asynchrono
 # .data sections, where the package settings would take file space.
 set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
-set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 gdi32 shell32 ole32)
+set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 shell32)
 
 # The two inflaters behind InflateStream, their memory on GlobalAlloc.
 add_library(quib_stub_inflate_libdeflate STATIC stub/inflate_libdeflate.cpp
