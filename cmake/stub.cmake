@@ -33,14 +33,15 @@ set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adle
 
 # libdeflate's decompressor (cmake/libdeflate.cmake), for a program without
 # a C runtime: FREESTANDING leaves it no default allocator (the stub sets
-# its own) and no C library headers.
+# its own) and no C library headers. Not through LTO: ld's LTO plugin
+# would drop libdeflate's own memcpy and memset, which the inflater calls.
 include(cmake/libdeflate.cmake)
-quib_add_libdeflate(quib_stub_libdeflate -Os -ffunction-sections -fno-asynchronous-unwind-tables
+quib_add_libdeflate(quib_stub_libdeflate -Oz -ffunction-sections -fno-asynchronous-unwind-tables
   -DFREESTANDING -w)
 
-# No -fdata-sections: with it, mingw puts zero-initialised globals into
+# -Oz with LTO across the stub's own sources. No -fdata-sections: with it, mingw puts zero-initialised globals into
 # .data sections, where the package settings would take file space.
-set(STUB_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
+set(STUB_COMPILE_OPTIONS -Oz -flto -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
 set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 shell32)
 
@@ -106,8 +107,8 @@ function(quib_add_stub name inflate)
   # largest file at once, and in the 2 GiB that a 32-bit program gets by
   # default, Wine leaves less than 600 MiB in one piece.
   # The map (<build>/win32/NAME.map) tells where each byte of it comes from.
-  target_link_options(${name} PRIVATE -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections -s
-    -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT}
+  target_link_options(${name} PRIVATE -Oz -flto -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections
+    -s -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT}
     -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
   target_link_libraries(${name} PRIVATE ${inflate} ${STUB_SYSTEM_LIBRARIES})
