@@ -33,14 +33,14 @@ set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adle
 
 # libdeflate's decompressor (cmake/libdeflate.cmake), for a program without
 # a C runtime: FREESTANDING leaves it no default allocator (the stub sets
-# its own) and no C library headers. Not through LTO: ld's LTO plugin
-# would drop libdeflate's own memcpy and memset, which the inflater calls.
+# its own) and no C library headers. Its memcpy, memset and memmove
+# (lib/utils.c) are the ones that the whole stub calls.
 include(cmake/libdeflate.cmake)
-quib_add_libdeflate(quib_stub_libdeflate -Oz -ffunction-sections -fno-asynchronous-unwind-tables
-  -DFREESTANDING -w)
+quib_add_libdeflate(quib_stub_libdeflate -Oz -flto -ffunction-sections
+  -fno-asynchronous-unwind-tables -DFREESTANDING -w)
 
-# -Oz with LTO across the stub's own sources. No -fdata-sections: with it, mingw puts zero-initialised globals into
-# .data sections, where the package settings would take file space.
+# The stub's own sources: -Oz, and LTO with libdeflate across the whole stub
+# (docs/building.md tells what each step saved).
 set(STUB_COMPILE_OPTIONS -Oz -flto -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
 set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 shell32)
@@ -50,7 +50,9 @@ add_library(quib_stub_inflate_libdeflate STATIC stub/inflate_libdeflate.cpp
   stub/stub_memory_win32.cpp)
 target_link_libraries(quib_stub_inflate_libdeflate PUBLIC quib_stub_libdeflate)
 add_library(quib_stub_inflate_zlib STATIC stub/inflate_zlib.cpp stub/stub_memory_win32.cpp)
-target_link_libraries(quib_stub_inflate_zlib PUBLIC quib_stub_zlib)
+# zlib's inflate calls memcpy and memset, which a stub without a C runtime
+# takes from libdeflate's lib/utils.c, as the shipped stub does.
+target_link_libraries(quib_stub_inflate_zlib PUBLIC quib_stub_zlib quib_stub_libdeflate)
 foreach(target quib_stub_inflate_libdeflate quib_stub_inflate_zlib)
   target_compile_options(${target} PRIVATE ${STUB_COMPILE_OPTIONS})
 endforeach()
@@ -85,15 +87,12 @@ add_custom_command(OUTPUT ${STUB_ICON}
 set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS ${STUB_ICON})
 
 # An installer stub `name`: no C runtime at all, no exceptions, sized for
-# the download, importing from system DLLs only and not from msvcrt.dll. At
-# -Os the compiler expands every memcpy and memset in place, so that no C
-# library function is left to import (a call that appears fails the link,
-# with its name). It has the core objects and the inflater library
-# `inflate`, and reads its package at the package offset, or at `ARGV2`
-# when given (the benchmark's stubs with other inflaters, which are
-# larger). stub/quibstub.ld lays it out in fewer sections than the linker
-# would.
-set(STUB_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/stub/quibstub.ld)
+# the download, importing from system DLLs only and not from msvcrt.dll.
+# The memcpy, memset and memmove that the compiler calls are libdeflate's;
+# any other C library function fails the link, with its name. It has the
+# core objects and the inflater library `inflate`, and reads its package at
+# the package offset, or at `ARGV2` when given (the benchmark's stubs with
+# other inflaters, which are larger).
 function(quib_add_stub name inflate)
   add_executable(${name} WIN32 stub/startup.cpp stub/resources/quibstub.rc
     $<TARGET_OBJECTS:quib_stub_core_objects>)
@@ -106,11 +105,14 @@ function(quib_add_stub name inflate)
   # --large-address-aware: the stub holds a package's compressed data and its
   # largest file at once, and in the 2 GiB that a 32-bit program gets by
   # default, Wine leaves less than 600 MiB in one piece.
+  # /merge:.rdata=.text: the constants, and with them the import tables
+  # that lld keeps among them, go into the code's read-only section; each
+  # section is padded to 512 bytes in the file, so one section fewer saves
+  # up to 512 bytes.
   # The map (<build>/win32/NAME.map) tells where each byte of it comes from.
   target_link_options(${name} PRIVATE -Oz -flto -nostdlib -Wl,-e,_StubEntry@0 -Wl,--gc-sections
-    -s -Wl,--no-seh -Wl,--large-address-aware -Wl,-T,${STUB_LINKER_SCRIPT}
+    -s -Wl,--no-seh -Wl,--large-address-aware -Wl,-Xlink=/merge:.rdata=.text
     -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${STUB_LINKER_SCRIPT})
   target_link_libraries(${name} PRIVATE ${inflate} ${STUB_SYSTEM_LIBRARIES})
 endfunction()
 

@@ -1,6 +1,7 @@
 # Fails unless the installer stub looks like any ordinary Windows program to
 # the loader and to a virus scanner: sections of the usual names, none both
-# writable and executable, FileAlignment 512, its base relocations kept (so
+# writable and executable, FileAlignment 512, Windows 4.0 as the oldest it runs on, its base
+# relocations kept (so
 # that it can load at a randomised address), ASLR and DEP flags set, and imports from
 # the four system DLLs it calls and no other.
 #   cmake -DOBJDUMP=... -DSTUB=quibstub.exe -P check_stub_pe.cmake
@@ -16,6 +17,10 @@ endfunction()
 
 expect("FileAlignment[ \t]+00000200\n" "FileAlignment is not 512")
 expect("SectionAlignment[ \t]+00001000\n" "SectionAlignment is not 4096")
+# It asks for no newer Windows than 4.0, whatever the linker's default.
+expect("\nMajorOSystemVersion[ \t]+4\nMinorOSystemVersion[ \t]+0\n" "asks for a Windows newer than 4.0")
+expect("\nMajorSubsystemVersion[ \t]+4\nMinorSubsystemVersion[ \t]+0\n"
+  "asks for a subsystem newer than 4.0")
 expect("Entry 5 [0-9a-f]+ 0*[1-9a-f][0-9a-f]* Base Relocation Directory" "no base relocations")
 expect("\nCharacteristics 0x[0-9a-f]*[02468ace]\n" "relocations stripped (IMAGE_FILE_RELOCS_STRIPPED)")
 pe_require_flags(${STUB} "${dump}" DllCharacteristics 0x140 "DYNAMIC_BASE and NX_COMPAT")
