@@ -1,7 +1,7 @@
 // Linked into the second installer baseline: one function of each DLL that
 // the installer stub imports, so that the baseline loads the same DLLs at
 // start-up as the stub does. Nothing calls them. Keep this list equal to
-// the stub's imports (i686-w64-mingw32-objdump -p quibstub.exe); comctl32,
+// the stub's imports (llvm-readobj-16 --coff-imports quibstub.exe); comctl32,
 // which the stub loads itself once it runs, is none of them.
 #include <windows.h>
 #include <shlobj.h>
