@@ -130,18 +130,22 @@ gtest_discover_tests(full_disk_install_tests TEST_PREFIX "win32." DISCOVERY_TIME
 
 # The Windows programs may import KnownDLLs only.
 add_test(NAME win32.system_dlls_only
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
+  COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION}
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>"
     -P ${CMAKE_SOURCE_DIR}/tests/check_dlls.cmake)
 add_test(NAME win32.large_address_aware
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump
+  COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION}
     "-DFILES=$<TARGET_FILE:smidquib>;$<TARGET_FILE:quibstub>" -DFIELD=Characteristics
     -DMASK=0x20 -DNAME=LARGE_ADDRESS_AWARE -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)
 # The installer stub's file looks like any ordinary Windows program.
 add_test(NAME win32.stub_pe_layout
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DSTUB=$<TARGET_FILE:quibstub>
+  COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DSTUB=$<TARGET_FILE:quibstub>
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_pe.cmake)
+# Every QUIBfile carries libdeflate's licence notice.
+add_test(NAME win32.stub_carries_libdeflate_notice
+  COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
+    -P ${CMAKE_SOURCE_DIR}/tests/check_stub_notice.cmake)
 add_test(NAME win32.stub_registers_no_seh_handlers
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILES=$<TARGET_FILE:quibstub>
+  COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
     -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)

@@ -6,11 +6,30 @@ include(ExternalProject)
 # this build's smidquib embeds too, then smidquib.exe and the Windows tests.
 set(WIN32_BUILD_DIR ${CMAKE_BINARY_DIR}/win32)
 set(STUB_IMAGE_SOURCE ${WIN32_BUILD_DIR}/stub_image.cpp)
+# CMake keeps the compilers that a build found when it was first
+# configured: a Windows build configured with another toolchain file than
+# this one is started afresh.
+set(WIN32_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WIN32_TOOLCHAIN})
+file(MD5 ${WIN32_TOOLCHAIN} toolchain_md5)
+set(toolchain_stamp ${WIN32_BUILD_DIR}/toolchain.md5)
+if(EXISTS ${toolchain_stamp})
+  file(READ ${toolchain_stamp} toolchain_old)
+elseif(EXISTS ${WIN32_BUILD_DIR}/CMakeCache.txt)
+  set(toolchain_old unknown)
+else()
+  set(toolchain_old ${toolchain_md5})
+endif()
+if(NOT toolchain_old STREQUAL toolchain_md5)
+  message(STATUS "The Windows toolchain changed: the Windows build starts afresh")
+  file(REMOVE_RECURSE ${WIN32_BUILD_DIR} ${CMAKE_BINARY_DIR}/win32-prefix)
+endif()
+file(WRITE ${toolchain_stamp} ${toolchain_md5})
 ExternalProject_Add(win32
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${WIN32_BUILD_DIR}
   CMAKE_ARGS
-    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
+    -DCMAKE_TOOLCHAIN_FILE=${WIN32_TOOLCHAIN}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
     -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix

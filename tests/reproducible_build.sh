@@ -31,11 +31,17 @@ build() {
   (cd "$1/examples" && ../build/bin/smidquib demo.qsc >/dev/null)
 }
 
-# The PE header's time stamp, as a decimal number.
+# The PE header's time stamp, as a decimal number, as llvm-readobj reads it
+# (READOBJ, by default llvm-readobj-16).
 pe_time_stamp() {
-  local header
-  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
-  od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+  local hex
+  hex=$("${READOBJ:-llvm-readobj-16}" --file-headers "$1" |
+    sed -n 's/^  TimeDateStamp: .*(0x\([0-9A-Fa-f]*\))$/\1/p')
+  [ -n "$hex" ] || {
+    echo "no PE time stamp in $1" >&2
+    return 1
+  }
+  echo $((16#$hex))
 }
 
 for copy in "${copies[@]}"; do
