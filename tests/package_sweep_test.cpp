@@ -169,7 +169,10 @@ TEST(InstallerSweepTest, EveryCutOfTheHeaderOrCommandListEndsAsDamaged) {
   ASSERT_TRUE(quib_test::ReadRecord(records, "cut", 20000).found);
   ASSERT_TRUE(DeleteFileA((records + "\\cut.rec").c_str()));
   ASSERT_TRUE(DeleteFileA((inst + "\\a.txt").c_str()));
-  ASSERT_TRUE(RemoveDirectoryA(inst.c_str()));
+  // The command runs in the install directory: it may not have ended yet.
+  bool removed = false;
+  for (int i = 0; i < 200 && !(removed = RemoveDirectoryA(inst.c_str())); ++i) Sleep(50);
+  ASSERT_TRUE(removed);
 
   // Every cut inside the header (magic to number of files) and inside the
   // command list (its length and its text, up to one byte short).
