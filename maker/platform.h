@@ -80,7 +80,8 @@ struct FindData {
   int is_special;
 };
 
-// An open file search; opaque.
+// An open file search; opaque. FindNext and FindDone (search_list.h) hand
+// out its other entries and end it.
 struct FindHandle;
 
 // Starts a search for `pattern`, a name with the wildcards * and ?, behind
@@ -90,13 +91,6 @@ struct FindHandle;
 // nothing matches. Every search hands out its entries sorted by
 // CompareFoundNames, whatever order the file system keeps.
 FindHandle* FindFirst(const char* pattern, FindData* data);
-
-// Fills `data` with the search's next entry. Returns 1, or 0 when there is
-// none left.
-int FindNext(FindHandle* search, FindData* data);
-
-// Ends a search that FindFirst started.
-void FindDone(FindHandle* search);
 
 }  // namespace quib
 

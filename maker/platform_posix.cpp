@@ -283,23 +283,6 @@ static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
   return normalized + n;
 }
 
-// A name without wildcards names one entry, as on a volume that ignores
-// case, even where this one holds the name in several cases: the entry
-// spelt as `name`, or else the first in search order.
-static void KeepTheNamedOne(FindHandle* search, const char* name) {
-  if (search->count < 2) return;
-  int keep = 0;
-  for (int i = 0; i < search->count; ++i) {
-    if (strcmp(search->items[i].found, name) == 0) {
-      keep = i;
-      break;
-    }
-    if (CompareFoundNames(search->items[i].name, search->items[keep].name) < 0) keep = i;
-  }
-  search->items[0] = search->items[keep];
-  search->count = 1;
-}
-
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   char utf8[kMappedPathSize];
   if (CodePageToUtf8(PackageCodePage(), pattern, utf8, sizeof(utf8)) != 0) return nullptr;
@@ -361,7 +344,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   closedir(d);
   if (search == nullptr) return nullptr;
-  if (!HasWildcards(mask)) KeepTheNamedOne(search, mask);
+  if (!HasWildcards(mask)) KeepOnlyTheNamedEntry(search, mask);
   return SortAndTakeFirst(search, data);
 }
 

@@ -11,6 +11,7 @@
 #include "maker/file_table.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
+#include "maker/search_list.h"
 #include "maker/text_encoding.h"
 
 namespace quib {
