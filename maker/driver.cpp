@@ -66,6 +66,8 @@ int RunMaker(int argc, char** argv) {
   FILE* script = OpenScriptOrFallback(argv[1]);
   if (script == nullptr) return 1;
 
+  // What the script sets and the files it adds: one run a process, so
+  // these live as long as it does.
   static MakerSettings settings;
   static FileTable table;
   InitMakerSettings(&settings);
@@ -83,8 +85,7 @@ int RunMaker(int argc, char** argv) {
       settings.out_file, settings.name, settings.text, table.count, table.total_compressed,
       table.total_uncompressed);
 
-  // Large, for the temporary file's name.
-  static OutputFile output;
+  OutputFile output;
   const int refused = OpenOutput(settings.out_file, &output);
   if (refused != 0) {
     errno = refused;

@@ -302,8 +302,7 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
 
 int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
-  // Large, and one reading at a time.
-  static CompressQueue queue;
+  CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   const int result = ReadStatements(script, settings, &queue);
   StopCompressQueue(&queue);
