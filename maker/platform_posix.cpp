@@ -290,8 +290,8 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   if (NormalizeWindowsPath(utf8, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
     return nullptr;
   }
-  char dir_part[kMappedPathSize];
-  const char* mask = SplitMask(normalized, dir_part, sizeof(dir_part));
+  char normalized_dir[kMappedPathSize];
+  const char* mask = SplitMask(normalized, normalized_dir, sizeof(normalized_dir));
   // A search needs a name to look for. Wildcards may stand in it, but no
   // other character that Windows forbids, and none in the directories.
   if (mask == nullptr || *mask == 0) return nullptr;
@@ -303,18 +303,18 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   char expression[kMappedPathSize];
   if (!PrepareSearchExpression(mask, expression, sizeof(expression))) return nullptr;
-  char dir[kMappedPathSize];
-  if (dir_part[0] == 0) {
-    SetField(dir, sizeof(dir), ".");
-  } else if (!MapComponents(dir_part, dir, sizeof(dir))) {
+  char mapped_dir[kMappedPathSize];
+  if (normalized_dir[0] == 0) {
+    SetField(mapped_dir, sizeof(mapped_dir), ".");
+  } else if (!MapComponents(normalized_dir, mapped_dir, sizeof(mapped_dir))) {
     return nullptr;
   }
 
-  DIR* d = opendir(dir);
+  DIR* d = opendir(mapped_dir);
   if (d == nullptr) return nullptr;
   // A drive's root directory has no "." and ".." entries on Windows.
   struct stat here, root;
-  const bool at_root = stat(dir, &here) == 0 && stat("/", &root) == 0 &&
+  const bool at_root = stat(mapped_dir, &here) == 0 && stat("/", &root) == 0 &&
                        here.st_dev == root.st_dev && here.st_ino == root.st_ino;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
@@ -333,7 +333,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
       continue;
     }
     char full[kMappedPathSize + NAME_MAX + 2];
-    snprintf(full, sizeof(full), "%s/%s", dir, e->d_name);
+    snprintf(full, sizeof(full), "%s/%s", mapped_dir, e->d_name);
     // What cannot be looked at (a link to nothing) counts as a file, so that
     // opening it tells why it cannot be added.
     struct stat info;

@@ -134,25 +134,25 @@ void GetCurrentDir(char* dir, size_t cap) {
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   wchar_t wide[2 * kPathFieldSize];
   if (!ToWide(pattern, wide, 2 * kPathFieldSize)) return nullptr;
-  WIN32_FIND_DATAW found;
-  HANDLE handle = FindFirstFileW(wide, &found);
+  WIN32_FIND_DATAW entry;
+  HANDLE handle = FindFirstFileW(wide, &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
     FindData item;
     // UTF-16 to UTF-8 loses nothing; the code page's form follows the
     // maker's rules, through WideCharToMultiByte without best fit.
-    const bool kept = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, item.found,
+    const bool kept = WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, item.found,
                                           (int)sizeof(item.found), nullptr, nullptr) > 0;
     const bool fits = kept && (FoundNameToCodePage(item.found, item.name, sizeof(item.name),
                                                    &item.refusal) == 0 ||
                                item.refusal.reason != kTextTooLong);
-    item.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    item.is_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
     // A name too long for a path field in the code page cannot be stored:
     // it is not found.
     if (fits) search = AppendFound(search, item);
-    if (search == nullptr || !FindNextFileW(handle, &found)) break;
+    if (search == nullptr || !FindNextFileW(handle, &entry)) break;
   }
   FindClose(handle);
   if (search == nullptr) return nullptr;
