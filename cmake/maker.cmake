@@ -53,7 +53,8 @@ add_library(quib_maker STATIC
   maker/search_list.cpp
   maker/text_encoding.cpp
   maker/text_encoding_${platform}.cpp
-  maker/platform_${platform}.cpp)
+  maker/platform_${platform}.cpp
+  maker/threads_${platform}.cpp)
 target_link_libraries(quib_maker PUBLIC quib_format ${maker_stub_image} ZLIB::ZLIB
   ${maker_threads})
 if(NOT STUB_IMAGE_SOURCE)

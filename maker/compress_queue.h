@@ -12,7 +12,7 @@
 #include <stdint.h>
 
 #include "maker/file_table.h"
-#include "maker/platform.h"
+#include "maker/threads.h"
 
 namespace quib {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "maker/platform.h"
+#include "maker/threads.h"
 #include "maker/script_reader.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"

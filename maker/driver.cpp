@@ -35,19 +35,19 @@ static FILE* OpenScriptOrFallback(const char* name) {
   FILE* script = OpenScript(name);
   if (script != nullptr) return script;
   const int first_error = errno;
-  char fallback[kPathFieldSize];
+  char with_qsc[kPathFieldSize];
   // A name whose ".qsc" form does not fit gets no second attempt; the first
   // attempt's error is reported.
-  const bool second = strlen(name) + 4 <= sizeof(fallback) - 1;
-  if (second) {
-    snprintf(fallback, sizeof(fallback), "%s.qsc", name);
-    script = OpenScript(fallback);
+  const bool tries_qsc = strlen(name) + 4 <= sizeof(with_qsc) - 1;
+  if (tries_qsc) {
+    snprintf(with_qsc, sizeof(with_qsc), "%s.qsc", name);
+    script = OpenScript(with_qsc);
   }
   if (script != nullptr) return script;
   const int last_error = errno;
   perror("Can't open QUIBscript");
   ExplainName("Tried the QUIBscript", name, ": %s\n", strerror(first_error));
-  if (second) ExplainName("Tried the QUIBscript", fallback, ": %s\n", strerror(last_error));
+  if (tries_qsc) ExplainName("Tried the QUIBscript", with_qsc, ": %s\n", strerror(last_error));
   return nullptr;
 }
 
@@ -66,6 +66,8 @@ int RunMaker(int argc, char** argv) {
   FILE* script = OpenScriptOrFallback(argv[1]);
   if (script == nullptr) return 1;
 
+  // What the script sets and the files it adds: one run a process, so
+  // these live as long as it does.
   static MakerSettings settings;
   static FileTable table;
   InitMakerSettings(&settings);
@@ -83,8 +85,7 @@ int RunMaker(int argc, char** argv) {
       settings.out_file, settings.name, settings.text, table.count, table.total_compressed,
       table.total_uncompressed);
 
-  // Large, for the temporary file's name.
-  static OutputFile output;
+  OutputFile output;
   const int refused = OpenOutput(settings.out_file, &output);
   if (refused != 0) {
     errno = refused;

@@ -14,7 +14,7 @@ bool IsRelativeName(const char* name) {
 // Prints " `lead` the current directory" and that directory, quoted.
 static void PrintCurrentDir(const char* lead) {
   // A POSIX current directory may be long.
-  static char dir[4096];
+  char dir[4096];
   GetCurrentDir(dir, sizeof(dir));
   fprintf(stderr, " %s the current directory \"%s\"", lead, dir);
 }

@@ -1,7 +1,9 @@
-// The few places where the maker touches the operating system. The Windows
-// build uses the C library and Win32 directly; the POSIX build reproduces
-// what a script relies on from them, so that both makers read the same
-// script and files into the same QUIBfile.
+// The few places where the maker touches the file system: opening the
+// script and the files to add, writing the QUIBfile, searching for files.
+// The Windows build uses the C library and Win32 directly; the POSIX build
+// reproduces what a script relies on from them, so that both makers read
+// the same script and files into the same QUIBfile. The threads are in
+// threads.h.
 #ifndef QUIB_MAKER_PLATFORM_H_
 #define QUIB_MAKER_PLATFORM_H_
 
@@ -78,7 +80,8 @@ struct FindData {
   int is_special;
 };
 
-// An open file search; opaque.
+// An open file search; opaque. FindNext and FindDone (search_list.h) hand
+// out its other entries and end it.
 struct FindHandle;
 
 // Starts a search for `pattern`, a name with the wildcards * and ?, behind
@@ -88,49 +91,6 @@ struct FindHandle;
 // nothing matches. Every search hands out its entries sorted by
 // CompareFoundNames, whatever order the file system keeps.
 FindHandle* FindFirst(const char* pattern, FindData* data);
-
-// Fills `data` with the search's next entry. Returns 1, or 0 when there is
-// none left.
-int FindNext(FindHandle* search, FindData* data);
-
-// Ends a search that FindFirst started.
-void FindDone(FindHandle* search);
-
-// Counts the processors that this process may run on (its affinity, as
-// taskset or the Windows start command set it); at least 1.
-int CountUsableCores();
-
-// A thread that StartThread started; opaque.
-struct Thread;
-
-// Runs `run(arg)` on a new thread. Returns the thread, or null when none
-// could be started.
-Thread* StartThread(void (*run)(void* arg), void* arg);
-
-// Waits until `thread` has returned from its function, then releases it.
-void JoinThread(Thread* thread);
-
-// A lock and one condition that threads wait for under it; opaque.
-struct Monitor;
-
-// Makes a monitor, unlocked. Returns null when it cannot be made.
-Monitor* CreateMonitor();
-
-// Releases a monitor that no thread holds or waits for.
-void DestroyMonitor(Monitor* monitor);
-
-// Takes the lock, waiting while another thread holds it.
-void Lock(Monitor* monitor);
-
-// Gives the lock back.
-void Unlock(Monitor* monitor);
-
-// With the lock held: gives it back, sleeps until a NotifyAll (or, rarely,
-// for no reason), and takes it again. Callers test their condition anew.
-void Wait(Monitor* monitor);
-
-// Wakes every thread in Wait on `monitor`.
-void NotifyAll(Monitor* monitor);
 
 }  // namespace quib
 

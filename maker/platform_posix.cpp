@@ -17,8 +17,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
-#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -285,23 +283,6 @@ static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
   return normalized + n;
 }
 
-// A name without wildcards names one entry, as on a volume that ignores
-// case, even where this one holds the name in several cases: the entry
-// spelt as `name`, or else the first in search order.
-static void KeepTheNamedOne(FindHandle* search, const char* name) {
-  if (search->count < 2) return;
-  int keep = 0;
-  for (int i = 0; i < search->count; ++i) {
-    if (strcmp(search->items[i].found, name) == 0) {
-      keep = i;
-      break;
-    }
-    if (CompareFoundNames(search->items[i].name, search->items[keep].name) < 0) keep = i;
-  }
-  search->items[0] = search->items[keep];
-  search->count = 1;
-}
-
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   char utf8[kMappedPathSize];
   if (CodePageToUtf8(PackageCodePage(), pattern, utf8, sizeof(utf8)) != 0) return nullptr;
@@ -309,8 +290,8 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   if (NormalizeWindowsPath(utf8, kNameForSearch, normalized, sizeof(normalized)) != kPathOk) {
     return nullptr;
   }
-  char dir_part[kMappedPathSize];
-  const char* mask = SplitMask(normalized, dir_part, sizeof(dir_part));
+  char normalized_dir[kMappedPathSize];
+  const char* mask = SplitMask(normalized, normalized_dir, sizeof(normalized_dir));
   // A search needs a name to look for. Wildcards may stand in it, but no
   // other character that Windows forbids, and none in the directories.
   if (mask == nullptr || *mask == 0) return nullptr;
@@ -322,18 +303,18 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   char expression[kMappedPathSize];
   if (!PrepareSearchExpression(mask, expression, sizeof(expression))) return nullptr;
-  char dir[kMappedPathSize];
-  if (dir_part[0] == 0) {
-    SetField(dir, sizeof(dir), ".");
-  } else if (!MapComponents(dir_part, dir, sizeof(dir))) {
+  char mapped_dir[kMappedPathSize];
+  if (normalized_dir[0] == 0) {
+    SetField(mapped_dir, sizeof(mapped_dir), ".");
+  } else if (!MapComponents(normalized_dir, mapped_dir, sizeof(mapped_dir))) {
     return nullptr;
   }
 
-  DIR* d = opendir(dir);
+  DIR* d = opendir(mapped_dir);
   if (d == nullptr) return nullptr;
   // A drive's root directory has no "." and ".." entries on Windows.
   struct stat here, root;
-  const bool at_root = stat(dir, &here) == 0 && stat("/", &root) == 0 &&
+  const bool at_root = stat(mapped_dir, &here) == 0 && stat("/", &root) == 0 &&
                        here.st_dev == root.st_dev && here.st_ino == root.st_ino;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
@@ -352,7 +333,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
       continue;
     }
     char full[kMappedPathSize + NAME_MAX + 2];
-    snprintf(full, sizeof(full), "%s/%s", dir, e->d_name);
+    snprintf(full, sizeof(full), "%s/%s", mapped_dir, e->d_name);
     // What cannot be looked at (a link to nothing) counts as a file, so that
     // opening it tells why it cannot be added.
     struct stat info;
@@ -363,88 +344,8 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   }
   closedir(d);
   if (search == nullptr) return nullptr;
-  if (!HasWildcards(mask)) KeepTheNamedOne(search, mask);
+  if (!HasWildcards(mask)) KeepOnlyTheNamedEntry(search, mask);
   return SortAndTakeFirst(search, data);
-}
-
-int CountUsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  // More processors than a cpu_set_t holds: count those online.
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? (int)online : 1;
-}
-
-struct Thread {
-  pthread_t id;
-  void (*run)(void*);
-  void* arg;
-};
-
-// A thread's start: runs its function with its argument.
-static void* RunThread(void* thread) {
-  Thread* t = static_cast<Thread*>(thread);
-  t->run(t->arg);
-  return nullptr;
-}
-
-Thread* StartThread(void (*run)(void* arg), void* arg) {
-  Thread* thread = static_cast<Thread*>(malloc(sizeof(Thread)));
-  if (thread == nullptr) return nullptr;
-  thread->run = run;
-  thread->arg = arg;
-  if (pthread_create(&thread->id, nullptr, RunThread, thread) != 0) {
-    free(thread);
-    return nullptr;
-  }
-  return thread;
-}
-
-void JoinThread(Thread* thread) {
-  pthread_join(thread->id, nullptr);
-  free(thread);
-}
-
-struct Monitor {
-  pthread_mutex_t mutex;
-  pthread_cond_t condition;
-};
-
-Monitor* CreateMonitor() {
-  Monitor* monitor = static_cast<Monitor*>(malloc(sizeof(Monitor)));
-  if (monitor == nullptr) return nullptr;
-  if (pthread_mutex_init(&monitor->mutex, nullptr) != 0) {
-    free(monitor);
-    return nullptr;
-  }
-  if (pthread_cond_init(&monitor->condition, nullptr) != 0) {
-    pthread_mutex_destroy(&monitor->mutex);
-    free(monitor);
-    return nullptr;
-  }
-  return monitor;
-}
-
-void DestroyMonitor(Monitor* monitor) {
-  pthread_cond_destroy(&monitor->condition);
-  pthread_mutex_destroy(&monitor->mutex);
-  free(monitor);
-}
-
-void Lock(Monitor* monitor) {
-  pthread_mutex_lock(&monitor->mutex);
-}
-
-void Unlock(Monitor* monitor) {
-  pthread_mutex_unlock(&monitor->mutex);
-}
-
-void Wait(Monitor* monitor) {
-  pthread_cond_wait(&monitor->condition, &monitor->mutex);
-}
-
-void NotifyAll(Monitor* monitor) {
-  pthread_cond_broadcast(&monitor->condition);
 }
 
 }  // namespace quib

@@ -1,5 +1,6 @@
 // The POSIX stand-ins must find and open what Windows would.
 #include "maker/platform.h"
+#include "maker/search_list.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

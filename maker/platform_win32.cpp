@@ -8,7 +8,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <wchar.h>
 #include <windows.h>
@@ -135,103 +134,29 @@ void GetCurrentDir(char* dir, size_t cap) {
 FindHandle* FindFirst(const char* pattern, FindData* data) {
   wchar_t wide[2 * kPathFieldSize];
   if (!ToWide(pattern, wide, 2 * kPathFieldSize)) return nullptr;
-  WIN32_FIND_DATAW found;
-  HANDLE handle = FindFirstFileW(wide, &found);
+  WIN32_FIND_DATAW entry;
+  HANDLE handle = FindFirstFileW(wide, &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   FindHandle* search = NewSearchList();
   while (search != nullptr) {
     FindData item;
     // UTF-16 to UTF-8 loses nothing; the code page's form follows the
     // maker's rules, through WideCharToMultiByte without best fit.
-    const bool kept = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, item.found,
+    const bool kept = WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, item.found,
                                           (int)sizeof(item.found), nullptr, nullptr) > 0;
     const bool fits = kept && (FoundNameToCodePage(item.found, item.name, sizeof(item.name),
                                                    &item.refusal) == 0 ||
                                item.refusal.reason != kTextTooLong);
-    item.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    item.is_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
     // A name too long for a path field in the code page cannot be stored:
     // it is not found.
     if (fits) search = AppendFound(search, item);
-    if (search == nullptr || !FindNextFileW(handle, &found)) break;
+    if (search == nullptr || !FindNextFileW(handle, &entry)) break;
   }
   FindClose(handle);
   if (search == nullptr) return nullptr;
   return SortAndTakeFirst(search, data);
-}
-
-int CountUsableCores() {
-  DWORD_PTR process = 0, system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
-  int count = 0;
-  for (; process != 0; process &= process - 1) ++count;
-  return count > 0 ? count : 1;
-}
-
-struct Thread {
-  HANDLE handle;
-  void (*run)(void*);
-  void* arg;
-};
-
-// A thread's start: runs its function with its argument.
-static DWORD WINAPI RunThread(void* thread) {
-  Thread* t = static_cast<Thread*>(thread);
-  t->run(t->arg);
-  return 0;
-}
-
-Thread* StartThread(void (*run)(void* arg), void* arg) {
-  Thread* thread = static_cast<Thread*>(malloc(sizeof(Thread)));
-  if (thread == nullptr) return nullptr;
-  thread->run = run;
-  thread->arg = arg;
-  thread->handle = CreateThread(nullptr, 0, RunThread, thread, 0, nullptr);
-  if (thread->handle == nullptr) {
-    free(thread);
-    return nullptr;
-  }
-  return thread;
-}
-
-void JoinThread(Thread* thread) {
-  WaitForSingleObject(thread->handle, INFINITE);
-  CloseHandle(thread->handle);
-  free(thread);
-}
-
-struct Monitor {
-  CRITICAL_SECTION lock;
-  CONDITION_VARIABLE condition;
-};
-
-Monitor* CreateMonitor() {
-  Monitor* monitor = static_cast<Monitor*>(malloc(sizeof(Monitor)));
-  if (monitor == nullptr) return nullptr;
-  InitializeCriticalSection(&monitor->lock);
-  InitializeConditionVariable(&monitor->condition);
-  return monitor;
-}
-
-void DestroyMonitor(Monitor* monitor) {
-  DeleteCriticalSection(&monitor->lock);
-  free(monitor);
-}
-
-void Lock(Monitor* monitor) {
-  EnterCriticalSection(&monitor->lock);
-}
-
-void Unlock(Monitor* monitor) {
-  LeaveCriticalSection(&monitor->lock);
-}
-
-void Wait(Monitor* monitor) {
-  SleepConditionVariableCS(&monitor->condition, &monitor->lock, INFINITE);
-}
-
-void NotifyAll(Monitor* monitor) {
-  WakeAllConditionVariable(&monitor->condition);
 }
 
 }  // namespace quib

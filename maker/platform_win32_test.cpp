@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "maker/platform.h"
+#include "maker/search_list.h"
 #include "tests/maker_fixture.h"
 
 namespace quib {

@@ -11,6 +11,7 @@
 #include "maker/file_table.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
+#include "maker/search_list.h"
 #include "maker/text_encoding.h"
 
 namespace quib {
@@ -96,8 +97,8 @@ void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* 
 
 // Ends the reading with an error of the reader's own: the files in flight
 // enter first, and the error is printed only when none of them failed.
-__attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, const char* format,
-                                                      ...) {
+__attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* queue,
+                                                              const char* format, ...) {
   if (DrainCompressQueue(queue) == 0) {
     va_list args;
     va_start(args, format);
@@ -107,8 +108,9 @@ __attribute__((format(printf, 2, 3))) static int Fail(CompressQueue* queue, cons
   return 1;
 }
 
-// After Fail: tells on standard error, printf-style, what was tried and
-// where, unless the failure of a file before the line ended the reading.
+// After DrainAndFail: tells on standard error, printf-style, what was
+// tried and where, unless the failure of a file before the line ended the
+// reading.
 __attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* queue,
                                                           const char* format, ...) {
   if (queue->failed) return;
@@ -156,7 +158,7 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   // that Windows would open, so it finds nothing.
   FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
   if (search == nullptr) {
-    Fail(queue, "AddFile failed on line %d (file not found)\n", line_number);
+    DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
     if (!queue->failed) {
       ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
                                   ? "no file matches it"
@@ -180,19 +182,19 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     char joined[2 * kPathFieldSize];
     snprintf(joined, sizeof(joined), "%.*s%s", (int)dir_length, pattern, found.name);
     if (found.is_special) {
-      result = Fail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
+      result = DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
       if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
       break;
     }
     if (found.refusal.reason != kTextConverted) {
       char message[2 * kFoundNameSize];
       FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-      result = Fail(queue, "%sAddFile failed on line %d\n", message, line_number);
+      result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
       break;
     }
     char path[kPathFieldSize];
     if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-      result = Fail(queue, "AddFile failed on line %d\n", line_number);
+      result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
       if (!queue->failed) {
         ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
       }
@@ -225,16 +227,17 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (queue->failed) return 1;
     if (read == kScriptUnreadable) {
       const int error = errno;
-      Fail(queue, "Could not read the QUIBscript after line %d\n", line_number);
+      DrainAndFail(queue, "Could not read the QUIBscript after line %d\n", line_number);
       Explain(queue, "Reading the QUIBscript failed: %s\n", strerror(error));
       return 1;
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return Fail(queue, "Line %d is longer than %d characters\n", line_number, kScriptLineMax);
+      return DrainAndFail(queue, "Line %d is longer than %d characters\n", line_number,
+                          kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
-      Fail(queue, "Line %d holds a NUL byte\n", line_number);
+      DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
       Explain(queue,
               "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
               "or ANSI\n");
@@ -247,7 +250,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     char* argument = strchr(keyword, ' ');
     if (argument == nullptr) {
       if (strcmp(keyword, "Silent") != 0)
-        return Fail(queue, "Invalid token on line %d\n", line_number);
+        return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
       argument = keyword + strlen(keyword);
     } else {
       *argument++ = 0;
@@ -256,7 +259,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     char refusal[256];
     if (ConvertStatementArgument(&encoding, keyword, argument, sizeof(line) - (argument - line),
                                  line_number, refusal, sizeof(refusal)) != 0) {
-      return Fail(queue, "%s", refusal);
+      return DrainAndFail(queue, "%s", refusal);
     }
 
     if (SameNameIgnoringCase(keyword, "Name")) {
@@ -287,7 +290,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {
-      return Fail(queue, "Invalid token on line %d\n", line_number);
+      return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
     }
   }
   return DrainCompressQueue(queue);
@@ -301,8 +304,7 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
 
 int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
-  // Large, and one reading at a time.
-  static CompressQueue queue;
+  CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   const int result = ReadStatements(script, settings, &queue);
   StopCompressQueue(&queue);

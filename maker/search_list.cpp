@@ -1,10 +1,19 @@
 #include "maker/search_list.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "maker/name_rules.h"
 
 namespace quib {
+
+// The open search of platform.h: its entries, and the next one to hand out.
+struct FindHandle {
+  FindData* items;
+  int count;
+  int capacity;
+  int next;
+};
 
 FindHandle* NewSearchList() {
   return static_cast<FindHandle*>(calloc(1, sizeof(FindHandle)));
@@ -23,6 +32,20 @@ FindHandle* AppendFound(FindHandle* search, const FindData& item) {
   }
   search->items[search->count++] = item;
   return search;
+}
+
+void KeepOnlyTheNamedEntry(FindHandle* search, const char* name) {
+  if (search->count < 2) return;
+  int keep = 0;
+  for (int i = 0; i < search->count; ++i) {
+    if (strcmp(search->items[i].found, name) == 0) {
+      keep = i;
+      break;
+    }
+    if (CompareFoundNames(search->items[i].name, search->items[keep].name) < 0) keep = i;
+  }
+  search->items[0] = search->items[keep];
+  search->count = 1;
 }
 
 // qsort's comparison of two found entries: the order of CompareFoundNames.

@@ -1,20 +1,15 @@
 // What a file search found, gathered whole and sorted before the first entry
 // is handed out: the file system's own order differs from one kind of volume
-// to the next, and the QUIBfile must not.
+// to the next, and the QUIBfile must not. A platform's FindFirst
+// (platform.h) builds the list with the functions below; its callers take
+// the other entries with FindNext and end the search with FindDone. Only
+// search_list.cpp knows what a FindHandle holds.
 #ifndef QUIB_MAKER_SEARCH_LIST_H_
 #define QUIB_MAKER_SEARCH_LIST_H_
 
 #include "maker/platform.h"
 
 namespace quib {
-
-// The open search of platform.h: its entries, and the next one to hand out.
-struct FindHandle {
-  FindData* items;
-  int count;
-  int capacity;
-  int next;
-};
 
 // Starts an empty list. Returns null when there is no memory for it.
 FindHandle* NewSearchList();
@@ -24,10 +19,23 @@ FindHandle* NewSearchList();
 // order to give.
 FindHandle* AppendFound(FindHandle* search, const FindData& item);
 
+// Reduces the list to one entry: the one found as `name` exactly, or else
+// the first in CompareFoundNames order. A name without wildcards names one
+// entry on a volume that ignores case, even where a file system that does
+// not holds the name in several cases.
+void KeepOnlyTheNamedEntry(FindHandle* search, const char* name);
+
 // Sorts the list with CompareFoundNames and takes its first entry into
 // `data`; FindNext hands out the others. Returns the search, or null,
 // releasing the list, when it is empty.
 FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data);
+
+// Fills `data` with the search's next entry. Returns 1, or 0 when there is
+// none left.
+int FindNext(FindHandle* search, FindData* data);
+
+// Ends a search that FindFirst started.
+void FindDone(FindHandle* search);
 
 }  // namespace quib
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maker/platform.h"
+#include "maker/search_list.h"
 
 namespace quib_test {
 
