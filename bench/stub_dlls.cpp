@@ -4,7 +4,6 @@
 // the stub's imports (i686-w64-mingw32-objdump -p quibstub.exe); comctl32,
 // which the stub loads itself once it runs, is none of them.
 #include <windows.h>
-#include <objbase.h>
 #include <shlobj.h>
 
 extern "C" {
@@ -13,8 +12,6 @@ extern "C" {
 extern const void* const kStubDllFunctions[];
 const void* const kStubDllFunctions[] = {
     reinterpret_cast<const void*>(&RegOpenKeyExA),       // advapi32
-    reinterpret_cast<const void*>(&DeleteObject),        // gdi32
-    reinterpret_cast<const void*>(&CoTaskMemFree),       // ole32
     reinterpret_cast<const void*>(&SHBrowseForFolderA),  // shell32
     reinterpret_cast<const void*>(&MessageBoxA),         // user32
 };

@@ -142,6 +142,10 @@ add_test(NAME win32.large_address_aware
 add_test(NAME win32.stub_pe_layout
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DSTUB=$<TARGET_FILE:quibstub>
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_pe.cmake)
+# Every QUIBfile carries libdeflate's licence notice.
+add_test(NAME win32.stub_carries_libdeflate_notice
+  COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
+    -P ${CMAKE_SOURCE_DIR}/tests/check_stub_notice.cmake)
 add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=i686-w64-mingw32-objdump -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH

@@ -64,7 +64,7 @@ void OnBrowse(HWND dialog) {
   if (item == nullptr) return;
   // A folder without a file-system path leaves the field as it was.
   if (SHGetPathFromIDListA(item, path)) SetDlgItemTextA(dialog, IDC_DIRECTORY, path);
-  CoTaskMemFree(item);
+  ILFree(item);
 }
 
 }  // namespace
@@ -133,12 +133,6 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
         case IDC_BROWSE:
           OnBrowse(dialog);
           break;
-      }
-      return FALSE;
-    case WM_DESTROY:
-      if (g_dialog_icon != nullptr) {
-        DeleteObject(g_dialog_icon);
-        g_dialog_icon = nullptr;
       }
       return FALSE;
   }

@@ -4,9 +4,13 @@
     stub_bytes.py STUB.exe STUB.map
 
 Prints a Markdown table: for each section of the file, its bytes in the
-file and, within them, what each part of the program contributes (by
-library or source file) and the padding up to the 512-byte file alignment;
-the headers come first. The figures in docs/performance.md come from
+file and, within them, what each part of the program contributes and the
+padding up to the 512-byte file alignment; the headers come first. The stub
+is linked with LTO, so its code is one object: the parts are its functions
+as the link left them (each with what was inlined into it), its constants,
+the import tables and thunks of each DLL, the resources. The sections come
+from llvm-readobj, the parts from lld's map. The figures in
+docs/performance.md come from
 `tools/stub_bytes.py build/bin/quibstub.exe build/win32/quibstub.map`.
 """
 import collections
@@ -14,93 +18,117 @@ import re
 import subprocess
 import sys
 
-
-def origin(path):
-    """A short name for the input file `path` of the map."""
-    name = path.strip()
-    m = re.search(r"lib(quib_stub_\w+)\.a\((.+?)\.obj\)", name)
-    if m:
-        lib = m.group(1)
-        return {"quib_stub_libdeflate": "libdeflate", "quib_stub_zlib": "zlib"}.get(
-            lib, "inflater glue (%s)" % m.group(2))
-    m = re.search(r"objects\.a\((.+?)\.obj\)|/([\w.]+?)\.obj$", name)
-    if m:
-        return "stub: " + (m.group(1) or m.group(2))
-    m = re.search(r"lib(\w+)\.a\(", name)
-    if m:
-        return "import library " + m.group(1)
-    if name.endswith(".res") or ".rc.res" in name:
-        return "resources: the install dialog and the package icon"
-    if name == "dll stuff":
-        return "base relocations"
-    if name.startswith("LONG"):
-        return "linker: list ends"
-    return name
+READOBJ = "llvm-readobj-16"
+CXXFILT = "llvm-cxxfilt-16"
+# Functions smaller than this are counted together, in one row.
+SMALL_FUNCTION = 64
 
 
-def label(input_section, path):
-    """The row that input section `input_section` of file `path` counts in:
-    its origin, and whether it holds constants rather than code."""
-    who = origin(path)
-    if who.startswith("linker"):
-        return who
-    if input_section.startswith(".rdata"):
-        return who + ", constants"
-    if input_section.startswith(".data"):
-        return who + ", data"
-    return who
+def sections_of(exe):
+    """(name, size in the image, size in the file, file offset) of each
+    section of `exe`, in file order."""
+    dump = subprocess.run([READOBJ, "--sections", exe], check=True, capture_output=True,
+                          text=True).stdout
+    found = []
+    for block in re.findall(r"Section \{(.*?)\n  \}", dump, re.S):
+        fields = dict(re.findall(r"^\s+(\w+): (\S+)", block, re.M))
+        found.append((fields["Name"], int(fields["VirtualSize"], 16),
+                      int(fields["RawDataSize"]), int(fields["PointerToRawData"], 16)))
+    return found
+
+
+def demangled(names):
+    """The names `names` as C++ writes them, without arguments and namespace."""
+    # Stdcall names carry one more underscore and their argument bytes.
+    plain = [re.sub(r"^_(_Z.*?)(@\d+)?$", r"\1", n) for n in names]
+    out = subprocess.run([CXXFILT] + plain, check=True, capture_output=True,
+                         text=True).stdout.splitlines() if names else []
+    assert len(out) == len(names), "llvm-cxxfilt gave %d names for %d" % (len(out), len(names))
+    short = {}
+    for name, text in zip(names, out):
+        # A C function with stdcall decoration: its name alone.
+        text = re.sub(r"^_(\w+)@\d+$", r"\1", text)
+        text = text.replace("quib::", "").replace("(anonymous namespace)::", "")
+        short[name] = re.sub(r"\(.*$", "", text)
+    return short
+
+
+def label(input_file, input_section):
+    """The row that an input section of the map counts in, as (kind, name):
+    kind "code" rows are named by function, the others are final."""
+    m = re.match(r"lib(\w+?)[sht]\d*\.o$", input_file)
+    if m:
+        return ("final", "imports from %s (tables, names, thunks)" % m.group(1))
+    if input_file.endswith(".res"):
+        return ("final", "resources: the install dialog and the package icon")
+    if input_file.endswith(".lto.obj"):
+        if input_section.startswith(".text$"):
+            # LLVM marks a name that it must not decorate further with \x01.
+            return ("code", input_section[len(".text$"):].lstrip("\x01"))
+        if input_section.startswith(".rdata"):
+            return ("final", "constants")
+        if input_section.startswith(".data") or input_section.startswith(".bss"):
+            return ("final", "data")
+        return ("final", "code, other")
+    return ("final", input_file)
 
 
 def main():
     exe, map_path = sys.argv[1], sys.argv[2]
-    dump = subprocess.run(["i686-w64-mingw32-objdump", "-h", exe], check=True,
-                          capture_output=True, text=True).stdout
-    sections = []  # (name, size in file, file offset)
-    for m in re.finditer(r"^ +\d+ (\S+) +([0-9a-f]+) +[0-9a-f]+ +[0-9a-f]+ +([0-9a-f]+) ", dump, re.M):
-        sections.append((m.group(1), int(m.group(2), 16), int(m.group(3), 16)))
+    sections = sections_of(exe)
     parts = collections.defaultdict(collections.Counter)
+    functions = collections.defaultdict(collections.Counter)
     current = None
-    pending = None
     for line in open(map_path):
-        head = re.match(r"^(\.\w+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+", line)
+        head = re.match(r"^[0-9a-f]+ [0-9a-f]+ +\d+ (\.\S+)$", line.rstrip("\n"))
         if head:
             current = head.group(1)
             continue
-        if current is None:
+        m = re.match(r"^[0-9a-f]+ ([0-9a-f]+) +\d+ {9}(\S+):\((.+)\)$", line.rstrip("\n"))
+        if not m or current is None:
             continue
-        one = re.match(r"^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
-        two = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", line)
-        if one:
-            parts[current][label(one.group(1), one.group(4))] += int(one.group(3), 16)
-            pending = None
-        elif two and pending:
-            parts[current][label(pending, two.group(3))] += int(two.group(2), 16)
-            pending = None
-        elif re.match(r"^ (\S+)\s*$", line):
-            pending = line.strip()
-        elif not line.startswith(" "):
-            current = None
+        size = int(m.group(1), 16)
+        if size == 0:
+            continue
+        kind, name = label(m.group(2), m.group(3))
+        if kind == "code":
+            functions[current][name] += size
+        else:
+            parts[current][name] += size
     with open(exe, "rb") as f:
-        size = len(f.read())
-    first = min(off for _, _, off in sections if off > 0)
+        file_size = len(f.read())
+    first = min(off for _, _, raw, off in sections if raw > 0)
     print("| part | bytes |")
     print("|---|---|")
     print("| headers (DOS stub, PE headers, section table) and their padding | %d |" % first)
     total = first
-    for name, raw, off in sections:
-        if off == 0:
-            print("| %s (no bytes in the file: zero-filled at load) | 0 |" % name)
+    for name, virtual, raw, off in sections:
+        if raw == 0:
+            print("| %s, %d bytes (none in the file: zero-filled at load) | 0 |" % (name, virtual))
             continue
-        in_file = (raw + 511) // 512 * 512
-        total += in_file
-        print("| **%s** | **%d** |" % (name, in_file))
-        for who, n in parts.get(name, collections.Counter()).most_common():
+        total += raw
+        print("| **%s** | **%d** |" % (name, raw))
+        rows = collections.Counter(parts.get(name, {}))
+        names = demangled(sorted(functions.get(name, {})))
+        small = 0
+        count = 0
+        for function, n in functions.get(name, {}).items():
+            if n >= SMALL_FUNCTION:
+                rows["code: " + names[function]] += n
+            else:
+                small += n
+                count += 1
+        if count:
+            rows["code: %d functions of fewer than %d bytes" % (count, SMALL_FUNCTION)] += small
+        if name == ".reloc":
+            rows["base relocations"] += virtual
+        for who, n in rows.most_common():
             print("| &nbsp;&nbsp;%s | %d |" % (who, n))
-        used = sum(parts.get(name, collections.Counter()).values())
-        if raw > used:
-            print("| &nbsp;&nbsp;alignment between parts | %d |" % (raw - used))
-        print("| &nbsp;&nbsp;padding to 512 | %d |" % (in_file - raw))
-    print("| **total** | **%d** (file: %d) |" % (total, size))
+        used = sum(rows.values())
+        if virtual > used:
+            print("| &nbsp;&nbsp;alignment between parts | %d |" % (virtual - used))
+        print("| &nbsp;&nbsp;padding to 512 | %d |" % (raw - min(virtual, raw)))
+    print("| **total** | **%d** (file: %d) |" % (total, file_size))
 
 
 if __name__ == "__main__":

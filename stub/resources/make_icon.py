@@ -2,9 +2,12 @@
 """Draws the package icon and writes it as a Windows .ico file.
 
 The picture is a parcel with a blue arrow dropping into it, drawn here from
-plain shapes at 32 by 32 pixels. The icon holds it twice: in 256 colours
-(8 bits a pixel, with shading, its palette cut to the colours used) and in the 16 standard colours (4 bits a
-pixel), mapped to the nearest of them.
+plain shapes at 32 by 32 pixels, in one image of 256 colours (8 bits a
+pixel, with shading, its palette cut to the colours used). Windows shows it
+on every display of 256 colours or more and maps its colours on one with
+fewer (a Safe Mode before Vista); an image of its own in the 16 standard
+colours would take 808 bytes more of the resources, and 512 more of
+every QUIBfile.
 
     make_icon.py OUTPUT.ico
 """
@@ -12,15 +15,6 @@ import struct
 import sys
 
 SIZE = 32
-
-# The 16 colours every Windows display has, in their usual order.
-VGA = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-
 
 def inside_polygon(x, y, points):
     """Even-odd test of the pixel centre (x + .5, y + .5)."""
@@ -38,16 +32,16 @@ def shade(colour, amount):
     return tuple(max(0, min(255, int(c * amount))) for c in colour)
 
 
-# Each part of the picture: its colour in 256 colours, how much it darkens
-# from top to bottom, and its colour among the 16 standard ones.
+# Each part of the picture: its colour, and how much it darkens from top to
+# bottom.
 PARTS = {
-    "top": ((232, 172, 98), 0.0, 11),
-    "front": ((204, 150, 84), 0.012, 3),
-    "side": ((150, 108, 58), 0.01, 8),
-    "tape": ((236, 214, 150), 0.004, 15),
-    "arrow": ((52, 120, 255), 0.03, 12),
-    "box edge": ((64, 40, 16), 0.0, 0),
-    "arrow edge": ((16, 32, 96), 0.0, 4),
+    "top": ((232, 172, 98), 0.0),
+    "front": ((204, 150, 84), 0.012),
+    "side": ((150, 108, 58), 0.01),
+    "tape": ((236, 214, 150), 0.004),
+    "arrow": ((52, 120, 255), 0.03),
+    "box edge": ((64, 40, 16), 0.0),
+    "arrow edge": ((16, 32, 96), 0.0),
 }
 
 
@@ -87,11 +81,11 @@ def draw():
     return outlined
 
 
-def colour_of(part, y, bits):
-    rgb, fade, vga = PARTS[part]
+def colour_of(part, y):
+    rgb, fade = PARTS[part]
     # The shading steps every three rows: smooth enough at this size, and
     # it keeps the palette short.
-    return VGA[vga] if bits == 4 else shade(rgb, 1.0 - fade * (y // 3 * 3))
+    return shade(rgb, 1.0 - fade * (y // 3 * 3))
 
 
 def nearest(colour, palette):
@@ -99,47 +93,37 @@ def nearest(colour, palette):
                key=lambda i: sum((a - b) ** 2 for a, b in zip(colour, palette[i])))
 
 
-def image(parts, bits):
-    """One icon image: BITMAPINFOHEADER, palette, colour bits, mask bits."""
-    pixels = [[None if p is None else colour_of(p, y, bits) for p in row]
+def image(parts):
+    """The icon image: BITMAPINFOHEADER, palette, colour bits, mask bits."""
+    pixels = [[None if p is None else colour_of(p, y) for p in row]
               for y, row in enumerate(parts)]
-    if bits == 4:
-        palette = VGA
-    else:
-        # Index 0 is black: transparent pixels use it, so that the colour
-        # bits leave the screen under them unchanged.
-        palette = [(0, 0, 0)] + sorted({c for row in pixels for c in row
-                                        if c is not None} - {(0, 0, 0)})
-        # The 256-colour image lists only the colours it uses (biClrUsed),
-        # which saves most of a kilobyte of unused palette in every QUIBfile.
-        assert len(palette) <= 256
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bits, 0, 0, 0, 0,
+    # Index 0 is black: transparent pixels use it, so that the colour bits
+    # leave the screen under them unchanged.
+    palette = [(0, 0, 0)] + sorted({c for row in pixels for c in row
+                                    if c is not None} - {(0, 0, 0)})
+    # The image lists only the colours it uses (biClrUsed), which saves most
+    # of a kilobyte of unused palette in every QUIBfile.
+    assert len(palette) <= 256
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 8, 0, 0, 0, 0,
                          len(palette), 0)
     colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
     xor = bytearray()
     mask = bytearray()
     for row in reversed(pixels):  # bitmaps are stored bottom row first
-        indexes = [0 if c is None else nearest(c, palette) for c in row]
-        if bits == 4:
-            xor += bytes((indexes[i] << 4) | indexes[i + 1] for i in range(0, SIZE, 2))
-        else:
-            xor += bytes(indexes)
+        xor += bytes(0 if c is None else nearest(c, palette) for c in row)
         bitsrow = 0
         for c in row:
             bitsrow = (bitsrow << 1) | (1 if c is None else 0)
         mask += struct.pack(">I", bitsrow)  # 32 pixels: exactly one aligned row
-    return header + colours + bytes(xor) + bytes(mask), 16 if bits == 4 else 0
+    return header + colours + bytes(xor) + bytes(mask)
 
 
 def main():
-    parts = draw()
-    images = [image(parts, 4), image(parts, 8)]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for (data, colours), bits in zip(images, (4, 8)):
-        out += struct.pack("<BBBBHHII", SIZE, SIZE, colours % 256, 0, 1, bits, len(data), offset)
-        offset += len(data)
-    out += b"".join(data for data, _ in images)
+    data = image(draw())
+    # One image: 32 by 32, 0 for 256 colours or more, 1 plane, 8 bits.
+    out = struct.pack("<HHH", 0, 1, 1)
+    out += struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 8, len(data), 6 + 16)
+    out += data
     with open(sys.argv[1], "wb") as f:
         f.write(out)
 
