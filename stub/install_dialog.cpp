@@ -36,7 +36,7 @@ void OnNext(HWND dialog) {
   NormaliseInstallDir(g_install_dir_reference);
   if (!HasDriveLetter(g_install_dir_reference)) {
     RefuseUnattended(g_install_dir_reference);
-    MessageBoxA(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
+    ShowMessage(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
                 MB_OK);
     return;
   }

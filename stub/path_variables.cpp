@@ -69,10 +69,7 @@ void AppendValue(char* out, size_t cap, size_t* len, int index) {
   char buf[kPathFieldSize];
   switch (index) {
     case 0:
-      AppendText(out, cap, len,
-                 ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", buf)
-                     ? buf
-                     : "C:\\Program Files");
+      AppendText(out, cap, len, ReadProgramFilesDir(buf) ? buf : "C:\\Program Files");
       break;
     case 1:
       AppendText(
