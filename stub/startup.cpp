@@ -70,7 +70,8 @@ extern "C" void __stdcall StubEntry() {
 
   char module_path[kPathFieldSize];
   module_path[0] = 0;
-  GetModuleFileNameA(GetModuleHandleA(nullptr), module_path, sizeof(module_path));
+  // The module null: the program's own file.
+  GetModuleFileNameA(nullptr, module_path, sizeof(module_path));
   module_path[sizeof(module_path) - 1] = 0;
   ParseCommandLine(GetCommandLineA(), &g_options);
   if (g_options.help) {
