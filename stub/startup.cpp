@@ -39,19 +39,19 @@ void InitProgressBarClass(int restricted) {
   if (init != nullptr) init(&controls);
 }
 
-// What /? shows.
+// What /? shows: each switch and each exit code, in few words (docs/windows.md
+// has the rest).
 const char kHelp[] =
-    "Switches:\n"
-    "/quiet\tno window and no message; an error ends the installation\n"
-    "/passive\tprogress only, no question; an error ends the installation\n"
-    "/dir=PATH\tthe install directory\n"
-    "/log=FILE\ta log of the installation\n"
-    "/?\tthis list\n\n"
+    "/quiet\tno window, no question\n"
+    "/passive\tprogress only, no question\n"
+    "/dir=PATH\tinstall directory\n"
+    "/log=FILE\tlog file\n"
+    "/?\tthis help\n\n"
     "Exit codes:\n"
     "0\tinstalled\n"
     "1602\tcancelled\n"
     "1603\ta file could not be placed\n"
-    "1620\tthe package is damaged\n"
+    "1620\tdamaged package\n"
     "8\tout of memory";
 
 }  // namespace
