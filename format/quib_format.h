@@ -7,7 +7,7 @@
 // Length of the stub image and file offset of the package data. The build
 // reads this line to pad the stub and refuses a stub that does not fit, so it
 // must stay a plain decimal literal on one line.
-#define QUIB_PACKAGE_OFFSET 19456
+#define QUIB_PACKAGE_OFFSET 18432
 
 namespace quib {
 
