@@ -54,8 +54,7 @@ void OpenInstallLog(const char* path);
 // `type`, owned by `owner` (may be null), and returns the answer; shows
 // nothing and returns IDABORT when nobody is asked (Unattended), which
 // ends the run where a question was asked.
-__attribute__((noinline)) int ShowMessage(void* owner, const char* text, const char* caption,
-                                          unsigned type);
+int ShowMessage(void* owner, const char* text, const char* caption, unsigned type);
 
 // Logs the outcome `exit_code` and ends the process with it.
 [[noreturn]] void EndRun(unsigned exit_code);

@@ -8,8 +8,10 @@ file and, within them, what each part of the program contributes and the
 padding up to the 512-byte file alignment; the headers come first. The stub
 is linked with LTO, so its code is one object: the parts are its functions
 as the link left them (each with what was inlined into it), its constants,
-the import tables and thunks of each DLL, the resources. The sections come
-from llvm-readobj, the parts from lld's map. The figures in
+the import tables of each DLL, the resources. The sections come from
+llvm-readobj, the parts from lld's map, and the import tables, which lld's
+map leaves out when it makes them itself from short import libraries, from
+the file's import directory. The figures in
 docs/performance.md come from
 `tools/stub_bytes.py build/bin/quibstub.exe build/win32/quibstub.map`.
 """
