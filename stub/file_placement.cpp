@@ -50,28 +50,25 @@ void BuildTargetPath(char* target, const char* name, const char* install_dir) {
 // error `error`. Returns only for retry (1) or ignore (0); abort ends the
 // run, and so does any failure when nobody is asked.
 int AskAbortRetryIgnore(const char* target, DWORD error) {
-  if (!Unattended()) {
-    char message[kLogLineSize];
-    size_t len = 0;
-    message[0] = 0;
-    AppendText(message, sizeof(message), &len, kCannotWrite1);
-    AppendText(message, sizeof(message), &len, target);
-    AppendText(message, sizeof(message), &len, kCannotWrite2);
-    AppendText(message, sizeof(message), &len, "\n\n");
-    AppendReason(message, sizeof(message), &len, error);
-    const int answer =
-        MessageBoxA(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-    if (answer == IDRETRY) return 1;
-    if (answer != IDABORT) {
-      LogLine("Skipped: ", target, error);
-      return 0;
-    }
+  char message[kLogLineSize];
+  size_t len = 0;
+  message[0] = 0;
+  AppendText(message, sizeof(message), &len, kCannotWrite1);
+  AppendText(message, sizeof(message), &len, target);
+  AppendText(message, sizeof(message), &len, kCannotWrite2);
+  AppendText(message, sizeof(message), &len, "\n\n");
+  AppendReason(message, sizeof(message), &len, error);
+  // Unattended, the answer is abort.
+  const int answer =
+      ShowMessage(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+  if (answer == IDRETRY) return 1;
+  if (answer != IDABORT) {
+    LogLine("Skipped: ", target, error);
+    return 0;
   }
   LogLine("Failed: ", target, error);
-  if (!Unattended()) {
-    MessageBoxA(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
-                MB_ICONWARNING);
-  }
+  ShowMessage(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
+              MB_ICONWARNING);
   EndRun(kExitFailed);
 }
 
@@ -79,7 +76,7 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
 // run with `exit_code`.
 [[noreturn]] void EndWithError(const char* message, unsigned exit_code) {
   LogLine("Error: ", message, 0);
-  if (!Unattended()) MessageBoxA(nullptr, message, g_package.name, MB_ICONERROR);
+  ShowMessage(nullptr, message, g_package.name, MB_ICONERROR);
   EndRun(exit_code);
 }
 
@@ -104,13 +101,7 @@ int FindLastOf(const char* text, const char* set, int none) {
 void CreateDirectories(const char* path) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), path);
-  int last = -1;
-  for (int i = (int)BoundedLength(dir, sizeof(dir)) - 1; i >= 0; --i) {
-    if (dir[i] == '\\') {
-      last = i;
-      break;
-    }
-  }
+  const int last = FindLastOf(dir, "\\", -1);
   // The first position where a cut leaves a directory that may be created:
   // past "C:\x", or past "\\server\share\", or anywhere.
   int first = 0;

@@ -10,7 +10,7 @@ namespace quib {
 
 void DetectHostDirectory(char* dir) {
   char value[kPathFieldSize];
-  if (ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", value)) {
+  if (ReadProgramFilesDir(value)) {
     size_t n = BoundedLength(value, sizeof(value));
     if (n > 0 && value[n - 1] == '\\') value[--n] = 0;
     // A Program Files directory too long to take "\Harbek" would give a

@@ -18,8 +18,6 @@ namespace {
 
 // Whether the package named its default install directory.
 int g_default_dir_given = 0;
-// The package icon while the dialog exists.
-HICON g_dialog_icon = nullptr;
 
 // Ends an unattended run whose install directory `dir` fails the
 // drive-letter test; there is nobody to correct it.
@@ -32,11 +30,14 @@ void RefuseUnattended(const char* dir) {
 
 // "Next >": takes the field as the install directory and installs.
 void OnNext(HWND dialog) {
-  GetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference, kPathFieldSize);
-  NormaliseInstallDir(g_install_dir_reference);
-  if (!HasDriveLetter(g_install_dir_reference)) {
-    RefuseUnattended(g_install_dir_reference);
-    MessageBoxA(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
+  // Read once: the calls below could change the global, as far as the
+  // compiler knows, so each use would load it anew.
+  char* const dir = g_install_dir_reference;
+  GetDlgItemTextA(dialog, IDC_DIRECTORY, dir, kPathFieldSize);
+  NormaliseInstallDir(dir);
+  if (!HasDriveLetter(dir)) {
+    RefuseUnattended(dir);
+    ShowMessage(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
                 MB_OK);
     return;
   }
@@ -44,7 +45,7 @@ void OnNext(HWND dialog) {
   ShowWindow(GetDlgItem(dialog, IDC_STATUS), SW_SHOWNA);
   const int inputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
   for (int id : inputs) EnableWindow(GetDlgItem(dialog, id), FALSE);
-  PerformInstall(dialog, g_install_dir_reference);
+  PerformInstall(dialog, dir);
   EndDialog(dialog, 1);
 }
 
@@ -99,17 +100,18 @@ INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
     return 1;
   }
   g_default_dir_given = default_dir_given;
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
-                         GetDesktopWindow(), InstallDialogProc, 0);
+  return DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
+                                 reinterpret_cast<LPCDLGTEMPLATEA>(kInstallDialogTemplate),
+                                 GetDesktopWindow(), InstallDialogProc, 0);
 }
 
 INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       SetWindowTextA(dialog, g_package.name);
-      g_dialog_icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
-      SetClassLongA(dialog, GCL_HICON,
-                    static_cast<LONG>(reinterpret_cast<LONG_PTR>(g_dialog_icon)));
+      // A shared icon of the module, which is never freed.
+      const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
+      SetClassLongA(dialog, GCL_HICON, static_cast<LONG>(reinterpret_cast<LONG_PTR>(icon)));
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
       if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
@@ -122,6 +124,7 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
       }
       return TRUE;
+    }
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK:

@@ -8,16 +8,15 @@ namespace quib {
 InstallLog g_log;
 
 void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
-  char digits[11];
-  int n = 0;
+  // The digits from the last one back: ten at most, and the zero byte.
+  char text[11];
+  char* first = text + sizeof(text) - 1;
+  *first = 0;
   do {
-    digits[n++] = (char)('0' + value % 10);
+    *--first = (char)('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  char text[11];
-  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  text[n] = 0;
-  AppendText(out, cap, len, text);
+  AppendText(out, cap, len, first);
 }
 
 void LogLine(const char* label, const char* text, uint32_t error) {

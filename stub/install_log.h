@@ -50,6 +50,12 @@ void LogOutcome(unsigned exit_code);
 // no log. An empty path does nothing.
 void OpenInstallLog(const char* path);
 
+// Shows the message box `text` under `caption` with the MessageBoxA
+// `type`, owned by `owner` (may be null), and returns the answer; shows
+// nothing and returns IDABORT when nobody is asked (Unattended), which
+// ends the run where a question was asked.
+int ShowMessage(void* owner, const char* text, const char* caption, unsigned type);
+
 // Logs the outcome `exit_code` and ends the process with it.
 [[noreturn]] void EndRun(unsigned exit_code);
 

@@ -3,6 +3,7 @@
 #include "stub/install_log.h"
 
 #include "format/text_field.h"
+#include "stub/command_line.h"
 
 namespace quib {
 
@@ -41,6 +42,11 @@ void OpenInstallLog(const char* path) {
   g_log.sink = WriteToFile;
   g_log.context = file;
   LogLine("QUIB installer log", "", 0);
+}
+
+int ShowMessage(void* owner, const char* text, const char* caption, unsigned type) {
+  if (Unattended()) return IDABORT;
+  return MessageBoxA(static_cast<HWND>(owner), text, caption, type);
 }
 
 void EndRun(unsigned exit_code) {

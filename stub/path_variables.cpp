@@ -41,16 +41,6 @@ void AppendHostDir(char* out, size_t cap, size_t* len, const char* key) {
   if (*len > start && out[*len - 1] == '\\') out[--*len] = 0;
 }
 
-// Appends the directory that `get` (GetWindowsDirectoryA or
-// GetSystemDirectoryA) reports; nothing when the call fails.
-void AppendSystemDir(char* out, size_t cap, size_t* len, UINT(WINAPI* get)(LPSTR, UINT)) {
-  char buf[kPathFieldSize];
-  const UINT n = get(buf, sizeof(buf));
-  if (n == 0 || n >= sizeof(buf)) return;
-  buf[n] = 0;
-  AppendText(out, cap, len, buf);
-}
-
 // 1 when `text` begins with every character of `name`.
 int StartsWith(const char* text, const char* name) {
   for (; *name != 0; ++name, ++text) {
@@ -64,37 +54,29 @@ const char* const kNames[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR"
                               "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
 const int kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
-// Appends the value of name number `index` of kNames.
+// Appends the value of name number `index` of kNames. Each value but the
+// host's directories is one text, appended in one place; a system
+// directory whose call fails appends nothing.
 void AppendValue(char* out, size_t cap, size_t* len, int index) {
-  char buf[kPathFieldSize];
-  switch (index) {
-    case 0:
-      AppendText(out, cap, len,
-                 ReadRegistryText(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", buf)
-                     ? buf
-                     : "C:\\Program Files");
-      break;
-    case 1:
-      AppendText(
-          out, cap, len,
-          ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf) ? buf : "C:\\");
-      break;
-    case 2:
-      AppendText(out, cap, len, InstallDir());
-      break;
-    case 3:
-      AppendHostDir(out, cap, len, "VISDir");
-      break;
-    case 4:
-      AppendHostDir(out, cap, len, "DSPDir");
-      break;
-    case 5:
-      AppendSystemDir(out, cap, len, GetWindowsDirectoryA);
-      break;
-    default:
-      AppendSystemDir(out, cap, len, GetSystemDirectoryA);
-      break;
+  if (index == 3 || index == 4) {
+    AppendHostDir(out, cap, len, index == 3 ? "VISDir" : "DSPDir");
+    return;
   }
+  char buf[kPathFieldSize];
+  const char* value = buf;
+  if (index == 0) {
+    if (!ReadProgramFilesDir(buf)) value = "C:\\Program Files";
+  } else if (index == 1) {
+    if (!ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf)) value = "C:\\";
+  } else if (index == 2) {
+    value = InstallDir();
+  } else {
+    const UINT n =
+        index == 5 ? GetWindowsDirectoryA(buf, sizeof(buf)) : GetSystemDirectoryA(buf, sizeof(buf));
+    if (n == 0 || n >= sizeof(buf)) return;
+    buf[n] = 0;
+  }
+  AppendText(out, cap, len, value);
 }
 
 }  // namespace

@@ -20,4 +20,9 @@ int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf) {
   return buf[kPathFieldSize - 1] == 0;
 }
 
+int ReadProgramFilesDir(char* buf) {
+  return ReadRegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                          "ProgramFilesDir", buf);
+}
+
 }  // namespace quib

@@ -7,13 +7,15 @@
 
 namespace quib {
 
-// The key under HKEY_LOCAL_MACHINE that names the Program Files directory.
-const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-
 // Reads the REG_SZ `value` of `root`\`key` into `buf` (260 bytes). Returns 1
 // when `buf` holds it, terminated; 0 when the key or value is missing, of
 // another type or longer than 259 characters.
 int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf);
+
+// Reads the Program Files directory that Windows records (ProgramFilesDir
+// under HKEY_LOCAL_MACHINE's CurrentVersion key) into `buf`, as
+// ReadRegistryText does.
+int ReadProgramFilesDir(char* buf);
 
 }  // namespace quib
 

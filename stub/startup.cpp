@@ -25,11 +25,6 @@
 
 namespace {
 
-// The run's install directory buffer, which start-up owns: filled here and
-// handed to RunInstaller, which records the install directory reference to
-// it for the dialog and the path variables.
-char g_install_dir_buffer[quib::kPathFieldSize];
-
 // Registers the common controls' progress bar class. comctl32 is no
 // KnownDLL, so it is loaded from the system directory by hand rather than
 // imported, which would look beside the QUIBfile first.
@@ -44,19 +39,19 @@ void InitProgressBarClass(int restricted) {
   if (init != nullptr) init(&controls);
 }
 
-// What /? shows.
+// What /? shows: each switch and each exit code, in few words (docs/windows.md
+// has the rest).
 const char kHelp[] =
-    "Switches:\n"
-    "/quiet\tno window and no message; an error ends the installation\n"
-    "/passive\tprogress only, no question; an error ends the installation\n"
-    "/dir=PATH\tthe install directory\n"
-    "/log=FILE\ta log of the installation\n"
-    "/?\tthis list\n\n"
+    "/quiet\tno window, no question\n"
+    "/passive\tprogress only, no question\n"
+    "/dir=PATH\tinstall directory\n"
+    "/log=FILE\tlog file\n"
+    "/?\tthis help\n\n"
     "Exit codes:\n"
     "0\tinstalled\n"
     "1602\tcancelled\n"
     "1603\ta file could not be placed\n"
-    "1620\tthe package is damaged\n"
+    "1620\tdamaged package\n"
     "8\tout of memory";
 
 }  // namespace
@@ -65,12 +60,18 @@ extern "C" void __stdcall StubEntry() {
   using namespace quib;
   // Before anything loads a DLL: a QUIBfile may lie beside planted ones.
   const int restricted = RestrictDllSearch();
+  // The run's install directory buffer, which start-up owns: filled here
+  // and handed to RunInstaller, which records the install directory
+  // reference to it for the dialog and the path variables. The run ends in
+  // EndRun, never by a return, so the buffer lasts as long as the process.
+  char install_dir[kPathFieldSize];
   size_t len = 0;
-  AppendText(g_install_dir_buffer, sizeof(g_install_dir_buffer), &len, "C:\\Program Files\\Harbek");
+  AppendText(install_dir, sizeof(install_dir), &len, "C:\\Program Files\\Harbek");
 
   char module_path[kPathFieldSize];
   module_path[0] = 0;
-  GetModuleFileNameA(GetModuleHandleA(nullptr), module_path, sizeof(module_path));
+  // The module null: the program's own file.
+  GetModuleFileNameA(nullptr, module_path, sizeof(module_path));
   module_path[sizeof(module_path) - 1] = 0;
   ParseCommandLine(GetCommandLineA(), &g_options);
   if (g_options.help) {
@@ -79,31 +80,27 @@ extern "C" void __stdcall StubEntry() {
   }
   OpenInstallLog(g_options.log);
   if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
-    if (!Unattended()) {
-      MessageBoxA(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
-    }
+    ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
   }
   LogLine("Package: ", g_package.name, 0);
 
   const int default_dir_given = g_package.default_dir[0] != 0;
   if (default_dir_given) {
-    ExpandPathVariables(g_install_dir_buffer, sizeof(g_install_dir_buffer), g_package.default_dir);
+    ExpandPathVariables(install_dir, sizeof(install_dir), g_package.default_dir);
   } else {
-    DetectHostDirectory(g_install_dir_buffer);
+    DetectHostDirectory(install_dir);
   }
   if (g_options.dir[0] != 0) {
-    SetField(g_install_dir_buffer, sizeof(g_install_dir_buffer), g_options.dir);
+    SetField(install_dir, sizeof(install_dir), g_options.dir);
   }
 
   // The dialog's progress bar needs its window class before the dialog.
   // Without it the dialog cannot be created, which RunInstaller reports.
   InitProgressBarClass(restricted);
-  const INT_PTR result = RunInstaller(g_install_dir_buffer, default_dir_given);
+  const INT_PTR result = RunInstaller(install_dir, default_dir_given);
   if (result == 0) {
-    if (!Unattended()) {
-      MessageBoxA(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
-    }
+    ShowMessage(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);
     EndRun(kExitCancelled);
   }
   // A dialog that could not be created installed nothing.

@@ -8,8 +8,10 @@ file and, within them, what each part of the program contributes and the
 padding up to the 512-byte file alignment; the headers come first. The stub
 is linked with LTO, so its code is one object: the parts are its functions
 as the link left them (each with what was inlined into it), its constants,
-the import tables and thunks of each DLL, the resources. The sections come
-from llvm-readobj, the parts from lld's map. The figures in
+the import tables of each DLL, the resources. The sections come from
+llvm-readobj, the parts from lld's map, and the import tables, which lld's
+map leaves out when it makes them itself from short import libraries, from
+the file's import directory. The figures in
 docs/performance.md come from
 `tools/stub_bytes.py build/bin/quibstub.exe build/win32/quibstub.map`.
 """
@@ -37,6 +39,61 @@ def sections_of(exe):
     return found
 
 
+def section_rvas(exe):
+    """(name, RVA) of each section of `exe`, in file order."""
+    dump = subprocess.run([READOBJ, "--sections", exe], check=True, capture_output=True,
+                          text=True).stdout
+    return [(fields["Name"], int(fields["VirtualAddress"], 16))
+            for fields in (dict(re.findall(r"^\s+(\w+): (\S+)", block, re.M))
+                           for block in re.findall(r"Section \{(.*?)\n  \}", dump, re.S))]
+
+
+def import_tables(exe):
+    """{DLL name: bytes} of the import tables that `exe` holds for each DLL
+    (its directory entry, lookup and address tables, hint/name entries and
+    name), and the RVA of the import directory. lld writes these itself for
+    short import libraries, and its map does not list them."""
+    import struct
+    data = open(exe, "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count = struct.unpack_from("<H", data, pe + 6)[0]
+    optional = pe + 24
+    table = optional + struct.unpack_from("<H", data, pe + 20)[0]
+    spans = [struct.unpack_from("<IIII", data, table + 40 * i + 8) for i in range(count)]
+
+    def at(rva):
+        for size, va, raw, pointer in spans:
+            if va <= rva < va + size:
+                return pointer + rva - va
+        raise ValueError("RVA %#x outside the sections" % rva)
+
+    directory = struct.unpack_from("<I", data, optional + 104)[0]
+    tables = {}
+    if directory == 0:
+        return tables, 0
+    entry = directory
+    while True:
+        lookup, _, _, name, addresses = struct.unpack_from("<IIIII", data, at(entry))
+        if name == 0:
+            break
+        dll = data[at(name):data.index(b"\0", at(name))].decode()
+        size = 20 + len(dll) + 1
+        rva = lookup or addresses
+        while True:
+            thunk = struct.unpack_from("<I", data, at(rva))[0]
+            size += 8  # its lookup entry and its address entry
+            if thunk == 0:
+                break
+            if not thunk & 0x80000000:
+                hint_name = data.index(b"\0", at(thunk) + 2) - at(thunk) + 1
+                size += hint_name + hint_name % 2
+            rva += 4
+        tables[dll.lower()] = size
+        entry += 20
+    tables[None] = 20  # the directory's closing entry
+    return tables, directory
+
+
 def demangled(names):
     """The names `names` as C++ writes them, without arguments and namespace."""
     # Stdcall names carry one more underscore and their argument bytes.
@@ -60,11 +117,15 @@ def label(input_file, input_section):
     if m:
         return ("final", "imports from %s (tables, names, thunks)" % m.group(1))
     if input_file.endswith(".res"):
-        return ("final", "resources: the install dialog and the package icon")
+        return ("final", "resources: the package icon")
     if input_file.endswith(".lto.obj"):
         if input_section.startswith(".text$"):
             # LLVM marks a name that it must not decorate further with \x01.
             return ("code", input_section[len(".text$"):].lstrip("\x01"))
+        if input_section == ".rdata$kLibdeflateNotice":
+            return ("final", "constants: libdeflate's licence notice")
+        if input_section == ".rdata$_ZN4quib22kInstallDialogTemplateE":
+            return ("final", "constants: the install dialog's template")
         if input_section.startswith(".rdata"):
             return ("final", "constants")
         if input_section.startswith(".data") or input_section.startswith(".bss"):
@@ -95,6 +156,17 @@ def main():
             functions[current][name] += size
         else:
             parts[current][name] += size
+    # Short import libraries leave the import tables out of the map: they
+    # are taken from the file, in the section that holds them.
+    if not any(who.startswith("imports from") for rows in parts.values() for who in rows):
+        tables, directory = import_tables(exe)
+        for name, virtual, raw, off in sections:
+            rva = [va for n, va in section_rvas(exe) if n == name][0]
+            if rva <= directory < rva + virtual:
+                for dll, n in tables.items():
+                    who = "imports from %s (tables, names)" % dll if dll else \
+                        "imports: the directory's closing entry"
+                    parts[name][who] += n
     with open(exe, "rb") as f:
         file_size = len(f.read())
     first = min(off for _, _, raw, off in sections if raw > 0)
