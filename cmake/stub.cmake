@@ -60,20 +60,6 @@ foreach(target quib_stub_inflate_libdeflate quib_stub_inflate_zlib)
 endforeach()
 set(STUB_INFLATE quib_stub_inflate_${STUB_INFLATER})
 
-# The install dialog's template, compiled from its resource script and made
-# a constant of the stub's code (stub/resources/install_dialog.rc tells why).
-set(STUB_DIALOG_RES ${CMAKE_BINARY_DIR}/resources/install_dialog.res)
-set(STUB_DIALOG_SOURCE ${CMAKE_BINARY_DIR}/install_dialog_template.cpp)
-add_custom_command(OUTPUT ${STUB_DIALOG_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
-  COMMAND ${CMAKE_RC_COMPILER} -O res ${CMAKE_SOURCE_DIR}/stub/resources/install_dialog.rc
-    ${STUB_DIALOG_RES}
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/stub/resources/dialog_template.py ${STUB_DIALOG_RES}
-    ${STUB_DIALOG_SOURCE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/stub/resources/install_dialog.rc
-    ${CMAKE_SOURCE_DIR}/stub/resources/resource.h ${CMAKE_SOURCE_DIR}/stub/resources/dialog_template.py
-  COMMENT "Making the install dialog's template")
-
 # The stub's core, built with the stub's flags, linked with the shipped
 # inflater by the stub and by the tests that run it on the real Win32 API.
 add_library(quib_stub_core_objects OBJECT
@@ -87,7 +73,6 @@ add_library(quib_stub_core_objects OBJECT
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/install_dialog.cpp
-  ${STUB_DIALOG_SOURCE}
   stub/host_directory.cpp
   stub/system_dlls.cpp)
 target_compile_options(quib_stub_core_objects PRIVATE ${STUB_COMPILE_OPTIONS})
@@ -96,7 +81,7 @@ add_library(quib_stub_core STATIC $<TARGET_OBJECTS:quib_stub_core_objects>)
 # comctl32 is loaded at run time (stub/system_dlls.h).
 target_link_libraries(quib_stub_core PUBLIC ${STUB_INFLATE} ${STUB_SYSTEM_LIBRARIES})
 
-# The package icon, the stub's one resource, drawn by make_icon.py.
+# The install dialog and the package icon; the icon is drawn by make_icon.py.
 enable_language(RC)
 set(STUB_ICON ${CMAKE_BINARY_DIR}/resources/package.ico)
 add_custom_command(OUTPUT ${STUB_ICON}

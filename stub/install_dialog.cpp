@@ -100,9 +100,8 @@ INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
     return 1;
   }
   g_default_dir_given = default_dir_given;
-  return DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                                 reinterpret_cast<LPCDLGTEMPLATEA>(kInstallDialogTemplate),
-                                 GetDesktopWindow(), InstallDialogProc, 0);
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
+                         GetDesktopWindow(), InstallDialogProc, 0);
 }
 
 INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

@@ -18,11 +18,7 @@ namespace quib {
 // the directory label and of the folder browser.
 INT_PTR RunInstaller(char* install_dir, int default_dir_given);
 
-// The install dialog's template (IDD_INSTALL in install_dialog.rc), as the
-// build compiled it.
-extern const unsigned char kInstallDialogTemplate[];
-
-// The dialog procedure of the install dialog.
+// The dialog procedure of dialog 101.
 INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The folder browser's callback; `data` is the dialog. Opens the browser at

@@ -117,15 +117,13 @@ def label(input_file, input_section):
     if m:
         return ("final", "imports from %s (tables, names, thunks)" % m.group(1))
     if input_file.endswith(".res"):
-        return ("final", "resources: the package icon")
+        return ("final", "resources: the install dialog and the package icon")
     if input_file.endswith(".lto.obj"):
         if input_section.startswith(".text$"):
             # LLVM marks a name that it must not decorate further with \x01.
             return ("code", input_section[len(".text$"):].lstrip("\x01"))
         if input_section == ".rdata$kLibdeflateNotice":
             return ("final", "constants: libdeflate's licence notice")
-        if input_section == ".rdata$_ZN4quib22kInstallDialogTemplateE":
-            return ("final", "constants: the install dialog's template")
         if input_section.startswith(".rdata"):
             return ("final", "constants")
         if input_section.startswith(".data") or input_section.startswith(".bss"):
