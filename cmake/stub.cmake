@@ -67,7 +67,7 @@ add_library(quib_stub_core_objects OBJECT
   stub/install_log.cpp
   stub/install_log_win32.cpp
   stub/package_loader.cpp
-  stub/package_parser.cpp
+  format/package_parser.cpp
   stub/path_variables.cpp
   stub/registry_text.cpp
   stub/file_placement.cpp
