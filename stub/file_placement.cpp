@@ -9,6 +9,7 @@
 #include "stub/inflate.h"
 #include "stub/install_log.h"
 #include "stub/path_variables.h"
+#include "stub/resources/resource.h"
 
 namespace quib {
 
@@ -241,15 +242,15 @@ int PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
   g_last_dir[0] = 0;
   // The 32-bit range: a package may hold more files than 16 bits count.
-  SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE32, 0, count > 0 ? count : 0);
-  SendDlgItemMessageA(window, kProgressBarId, PBM_SETPOS, 0, 0);
+  SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETRANGE32, 0, count > 0 ? count : 0);
+  SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETPOS, 0, 0);
   for (int32_t i = 0; i < count; ++i) {
     const PackageEntry* entry = &g_package.entries[i];
     char target[kTargetPathSize];
     BuildTargetPath(target, entry->name, install_dir);
-    SetDlgItemTextA(window, kStatusLineId, target);
+    SetDlgItemTextA(window, IDC_STATUS, target);
     PlaceFile(entry, target);
-    SendDlgItemMessageA(window, kProgressBarId, PBM_DELTAPOS, 1, 0);
+    SendDlgItemMessageA(window, IDC_PROGRESS, PBM_DELTAPOS, 1, 0);
   }
   return 0;
 }

@@ -10,19 +10,16 @@
 
 namespace quib {
 
-// Controls of the install dialog that file placement feeds.
-const int kProgressBarId = 1004;
-const int kStatusLineId = 1005;
-
 // Capacity of a composed target path.
 const size_t kTargetPathSize = 1024;
 
 // Places the files of g_package in package order under `install_dir`
 // (ending with a backslash), showing each target path in the status line of
-// `window` and advancing its progress bar; `window` may be null. Logs each
-// file placed, skipped or failed. Returns 0 after the last file, or ends the
-// run (EndRun) on abort, lack of memory or a damaged stream, and at the
-// first file that cannot be placed when the run is unattended.
+// `window` (control IDC_STATUS) and advancing its progress bar
+// (IDC_PROGRESS); `window` may be null. Logs each file placed, skipped or
+// failed. Returns 0 after the last file, or ends the run (EndRun) on abort,
+// lack of memory or a damaged stream, and at the first file that cannot be
+// placed when the run is unattended.
 int PlaceFiles(HWND window, const char* install_dir);
 
 // Writes `entry` at `target`, in place of any file there, creating its

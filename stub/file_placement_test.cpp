@@ -10,6 +10,7 @@
 
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
+#include "stub/resources/resource.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -82,9 +83,9 @@ class ProgressWindowTest : public ::testing::Test {
                               nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 20, window_,
-                    reinterpret_cast<HMENU>(kProgressBarId), nullptr, nullptr);
+                    reinterpret_cast<HMENU>(IDC_PROGRESS), nullptr, nullptr);
     CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 300, 20, window_,
-                    reinterpret_cast<HMENU>(kStatusLineId), nullptr, nullptr);
+                    reinterpret_cast<HMENU>(IDC_STATUS), nullptr, nullptr);
   }
   void TearDown() override { DestroyWindow(window_); }
 
@@ -103,12 +104,12 @@ TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTar
   EXPECT_EQ(PlaceFiles(window_, install_dir.c_str()), 0);
   g_install_dir_reference = nullptr;
 
-  HWND bar = GetDlgItem(window_, kProgressBarId);
+  HWND bar = GetDlgItem(window_, IDC_PROGRESS);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 3);  // the maximum
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);   // the minimum
   char status[MAX_PATH] = "";
-  GetDlgItemTextA(window_, kStatusLineId, status, sizeof(status));
+  GetDlgItemTextA(window_, IDC_STATUS, status, sizeof(status));
   EXPECT_EQ(std::string(status), install_dir + "c.txt");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "b\\b.txt"), "bb");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "c.txt"), "");
