@@ -70,6 +70,7 @@ add_library(quib_stub_core_objects OBJECT
   format/package_parser.cpp
   stub/path_variables.cpp
   stub/registry_text.cpp
+  stub/text_search.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/install_dialog.cpp

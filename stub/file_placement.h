@@ -43,11 +43,6 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
 // Failures are not reported; a path longer than 259 characters is cut.
 void CreateDirectories(const char* path);
 
-// Position of the last character of `text` that is one of `set`, stepping
-// back by characters of the ANSI code page; `none` when there is none or
-// either text is empty.
-int FindLastOf(const char* text, const char* set, int none);
-
 }  // namespace quib
 
 #endif  // QUIB_STUB_FILE_PLACEMENT_H_
