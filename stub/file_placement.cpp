@@ -87,7 +87,7 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
 void CreateDirectories(const char* path) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), path);
-  const int last = FindLastOf(dir, "\\", -1);
+  const int last = FindLastBackslash(dir);
   // The first position where a cut leaves a directory that may be created:
   // past "C:\x", or past "\\server\share\", or anywhere.
   int first = 0;
@@ -171,7 +171,7 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
 DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), target);
-  const int last = FindLastOf(dir, "\\", -1);
+  const int last = FindLastBackslash(dir);
   if (last >= 0) dir[last] = 0;
   if (last >= 0 && !SameText(dir, g_last_dir)) CreateDirectories(dir);
   HANDLE file = OpenForWriting(target, CREATE_NEW);

@@ -11,6 +11,14 @@ namespace quib {
 // either text is empty.
 int FindLastOf(const char* text, const char* set, int none);
 
+// Position of the last backslash of `text`, as FindLastOf finds it; -1 when
+// there is none. The stub's every search is this one, with one literal
+// set: the link-time optimiser then builds FindLastOf for the backslash
+// alone, with no address of a set in the code to relocate.
+inline int FindLastBackslash(const char* text) {
+  return FindLastOf(text, "\\", -1);
+}
+
 }  // namespace quib
 
 #endif  // QUIB_STUB_TEXT_SEARCH_H_

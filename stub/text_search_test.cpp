@@ -22,6 +22,8 @@ TEST(FindLastOfTest, FindsTheLastCharacterOfTheSet) {
   }
   EXPECT_EQ(FindLastOf("", "\\", 42), 42);
   EXPECT_EQ(FindLastOf("abc", "\\", 42), 42);
+  EXPECT_EQ(FindLastBackslash("C:\\a\\b.txt"), 4);
+  EXPECT_EQ(FindLastBackslash("a/b"), -1);
 }
 
 // In code page 932 the second byte of some characters is a backslash
@@ -34,6 +36,7 @@ TEST(FindLastOfTest, StepsOverSecondBytesOfDoubleByteCharacters) {
   }
   // x \ <0x95 0x5C> y: the backslash inside the character does not count.
   EXPECT_EQ(FindLastOf("x\\\x95\x5Cy", "\\", -1), 1);
+  EXPECT_EQ(FindLastBackslash("x\\\x95\x5Cy"), 1);
   EXPECT_EQ(FindLastOf("\x95\x5C", "/", -1), -1);
 }
 
