@@ -26,8 +26,10 @@ int SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-const char kCannotWrite1[] = "Couldn't open the file:\n\t\"";
-const char kCannotWrite2[] =
+// The message for a file that cannot be placed, in two halves around its
+// target path.
+const char kCannotOpenBeforePath[] = "Couldn't open the file:\n\t\"";
+const char kCannotOpenAfterPath[] =
     "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing this "
     "file again, or \"ignore\" to skip this file.";
 
@@ -55,9 +57,9 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
   char message[kLogLineSize];
   size_t len = 0;
   message[0] = 0;
-  AppendText(message, sizeof(message), &len, kCannotWrite1);
+  AppendText(message, sizeof(message), &len, kCannotOpenBeforePath);
   AppendText(message, sizeof(message), &len, target);
-  AppendText(message, sizeof(message), &len, kCannotWrite2);
+  AppendText(message, sizeof(message), &len, kCannotOpenAfterPath);
   AppendText(message, sizeof(message), &len, "\n\n");
   AppendReason(message, sizeof(message), &len, error);
   // Unattended, the answer is abort.
