@@ -225,7 +225,7 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
   GlobalFree(bytes);
 }
 
-int PlaceFiles(HWND window, const char* install_dir) {
+void PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
   g_last_dir[0] = 0;
   // The 32-bit range: a package may hold more files than 16 bits count.
@@ -239,7 +239,6 @@ int PlaceFiles(HWND window, const char* install_dir) {
     PlaceFile(entry, target);
     SendDlgItemMessageA(window, IDC_PROGRESS, PBM_DELTAPOS, 1, 0);
   }
-  return 0;
 }
 
 }  // namespace quib

@@ -17,10 +17,10 @@ const size_t kTargetPathSize = 1024;
 // (ending with a backslash), showing each target path in the status line of
 // `window` (control IDC_STATUS) and advancing its progress bar
 // (IDC_PROGRESS); `window` may be null. Logs each file placed, skipped or
-// failed. Returns 0 after the last file, or ends the run (EndRun) on abort,
+// failed. Returns after the last file, or ends the run (EndRun) on abort,
 // lack of memory or a damaged stream, and at the first file that cannot be
 // placed when the run is unattended.
-int PlaceFiles(HWND window, const char* install_dir);
+void PlaceFiles(HWND window, const char* install_dir);
 
 // Writes `entry` at `target`, in place of any file there, creating its
 // directories first. The entry is inflated before the target is touched,
