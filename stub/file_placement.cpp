@@ -16,10 +16,6 @@ namespace quib {
 
 namespace {
 
-// The directory of the file placed last in this run of PlaceFiles: it
-// exists already, so a run of files in one directory creates it once.
-char g_last_dir[kPathFieldSize];
-
 // 1 when the zero-terminated texts `a` and `b` are equal.
 int SameText(const char* a, const char* b) {
   while (*a != 0 && *a == *b) ++a, ++b;
@@ -158,10 +154,12 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
   return error;
 }
 
-// Makes the directories of `target` (at most 259 characters), then puts a
-// file holding the `length` bytes at `bytes` at `target`. Returns 0 when the
-// file is placed, else the Windows error; a file that was there before stays
-// as it was, and nothing else is left behind.
+// Makes the directories of `target` (at most 259 characters) unless they
+// are `last_dir`, then puts a file holding the `length` bytes at `bytes` at
+// `target`. Returns 0 when the file is placed, else the Windows error; a
+// file that was there before stays as it was, and nothing else is left
+// behind. Leaves in `last_dir` the directory of `target` when the file is
+// placed, else empties it.
 //
 // A new target is created in its place (CREATE_NEW), which saves the look-up
 // of a name that is not there. A target that exists is replaced only by a
@@ -170,12 +168,12 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
 // moved over the target in one step. Its directory entry goes with the move,
 // so a file that is also linked elsewhere keeps its bytes there, and nothing
 // of the old file's attributes passes to the new one.
-DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
+DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length, char* last_dir) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), target);
   const int last = FindLastBackslash(dir);
   if (last >= 0) dir[last] = 0;
-  if (last >= 0 && !SameText(dir, g_last_dir)) CreateDirectories(dir);
+  if (last >= 0 && !SameText(dir, last_dir)) CreateDirectories(dir);
   HANDLE file = OpenForWriting(target, CREATE_NEW);
   DWORD error = 0;
   if (file != INVALID_HANDLE_VALUE) {
@@ -199,14 +197,14 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
   // Whatever stood in the way may be gone by the next file in this
   // directory, which then makes the directories again; once placed, the
   // directory exists, so later files in it need not make it.
-  g_last_dir[0] = 0;
-  if (error == 0 && last >= 0) SetField(g_last_dir, sizeof(g_last_dir), dir);
+  last_dir[0] = 0;
+  if (error == 0 && last >= 0) SetField(last_dir, kPathFieldSize, dir);
   return error;
 }
 
 }  // namespace
 
-void PlaceFile(const PackageEntry* entry, const char* target) {
+void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir) {
   // The new bytes come first: until they have inflated and passed their
   // check, a file at the target stays as it is.
   uint32_t length = 0;
@@ -215,7 +213,8 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
   for (;;) {
-    const DWORD error = fits ? WriteTarget(target, bytes, length) : ERROR_FILENAME_EXCED_RANGE;
+    const DWORD error =
+        fits ? WriteTarget(target, bytes, length, last_dir) : ERROR_FILENAME_EXCED_RANGE;
     if (error == 0) {
       LogLine("Placed: ", target, 0);
       break;
@@ -227,7 +226,10 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
 
 void PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
-  g_last_dir[0] = 0;
+  // The directory of the file placed last: it exists already, so a run of
+  // files in one directory creates it once.
+  char last_dir[kPathFieldSize];
+  last_dir[0] = 0;
   // The 32-bit range: a package may hold more files than 16 bits count.
   SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETRANGE32, 0, count > 0 ? count : 0);
   SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETPOS, 0, 0);
@@ -236,7 +238,7 @@ void PlaceFiles(HWND window, const char* install_dir) {
     char target[kTargetPathSize];
     BuildTargetPath(target, entry->name, install_dir);
     SetDlgItemTextA(window, IDC_STATUS, target);
-    PlaceFile(entry, target);
+    PlaceFile(entry, target, last_dir);
     SendDlgItemMessageA(window, IDC_PROGRESS, PBM_DELTAPOS, 1, 0);
   }
 }

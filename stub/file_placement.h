@@ -23,12 +23,15 @@ const size_t kTargetPathSize = 1024;
 void PlaceFiles(HWND window, const char* install_dir);
 
 // Writes `entry` at `target`, in place of any file there, creating its
-// directories first. The entry is inflated before the target is touched,
-// and a file at the target is replaced only by a complete new one. When the
-// file cannot be placed, asks to abort (the run ends with 1603), retry
+// directories first unless they are `last_dir` (260 bytes, empty or the
+// directory that the previous file of the run was placed in, which
+// exists). The entry is inflated before the target is touched, and a file
+// at the target is replaced only by a complete new one. When the file
+// cannot be placed, asks to abort (the run ends with 1603), retry
 // (directories and file again) or ignore (the file is left out, any old one
-// kept); unattended, the run ends with 1603 at once.
-void PlaceFile(const PackageEntry* entry, const char* target);
+// kept); unattended, the run ends with 1603 at once. Leaves in `last_dir`
+// the directory of `target` when the file is placed, else empties it.
+void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir);
 
 // Inflates `compressed_size` bytes at `data` into a new GlobalAlloc block
 // of `uncompressed_size` bytes (at least one) and returns it, with the

@@ -121,8 +121,9 @@ TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
   ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
   const std::string targets[] = {plain, hidden, base + "\\a\\one.txt", base + "\\a\\two.txt",
                                  base + "\\b\\three.txt"};
+  char last_dir[kPathFieldSize] = "";
   for (const std::string& target : targets) {
-    PlaceFile(&entry, target.c_str());
+    PlaceFile(&entry, target.c_str(), last_dir);
     EXPECT_EQ(quib_test::ReadFile(target), content) << target;
     EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << target;
   }
@@ -140,7 +141,8 @@ TEST(PlaceFileTest, ALinkedTargetGetsAFileOfItsOwn) {
   ASSERT_TRUE(CreateHardLinkA(target.c_str(), elsewhere.c_str(), nullptr));
   std::string stream;
   const PackageEntry entry = EntryOf("new bytes", &stream);
-  PlaceFile(&entry, target.c_str());
+  char last_dir[kPathFieldSize] = "";
+  PlaceFile(&entry, target.c_str(), last_dir);
   EXPECT_EQ(quib_test::ReadFile(target), "new bytes");
   EXPECT_EQ(quib_test::ReadFile(elsewhere), "the other file's bytes");
 }
