@@ -16,7 +16,11 @@ namespace quib {
 
 namespace {
 
-// Whether the package named its default install directory.
+// Whether the package named its default install directory. Process-wide
+// on purpose: RunInstaller records it before the dialog opens, and the
+// two that read it get no context of the run: the dialog procedure only
+// its window and messages, and the folder browser's callback only the
+// dialog window.
 int g_default_dir_given = 0;
 
 // Ends an unattended run whose install directory `dir` fails the
