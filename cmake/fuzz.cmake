@@ -16,7 +16,7 @@ target_link_libraries(script_reader_fuzzer PRIVATE quib_maker)
 
 add_executable(package_parser_fuzzer
   fuzz/package_parser_fuzzer.cpp
-  stub/package_parser.cpp)
+  format/package_parser.cpp)
 
 # The stub's two inflaters, each against the system's zlib: libdeflate's
 # decompressor as the stub builds it (cmake/libdeflate.cmake), and zlib's

@@ -67,9 +67,10 @@ add_library(quib_stub_core_objects OBJECT
   stub/install_log.cpp
   stub/install_log_win32.cpp
   stub/package_loader.cpp
-  stub/package_parser.cpp
+  format/package_parser.cpp
   stub/path_variables.cpp
   stub/registry_text.cpp
+  stub/text_search.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/install_dialog.cpp

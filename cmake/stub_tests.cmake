@@ -25,6 +25,7 @@ add_executable(stub_tests
   stub/install_log_test.cpp
   stub/package_loader_test.cpp
   stub/path_variables_test.cpp
+  stub/text_search_test.cpp
   stub/file_placement_test.cpp
   stub/install_dialog_test.cpp
   stub/inflate_test.cpp

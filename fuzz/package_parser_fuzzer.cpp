@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "format/text_field.h"
-#include "stub/package_parser.h"
+#include "format/package_parser.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "maker/name_rules.h"
 #include "maker/platform.h"
 
 namespace quib {
@@ -32,10 +33,7 @@ void ExplainName(const char* what, const char* name, const char* format, ...) {
 }
 
 void ExplainPattern(const char* pattern, const char* reason) {
-  int dir_length = 0;
-  for (int i = 0; pattern[i] != 0; ++i) {
-    if (pattern[i] == '\\') dir_length = i + 1;
-  }
+  const int dir_length = (int)DirectoryLength(pattern, "\\");
   fflush(stdout);
   fprintf(stderr, "Tried the pattern \"%s\"", pattern);
   if (dir_length > 0) {

@@ -9,6 +9,7 @@
 #include "format/text_field.h"
 #include "maker/explain.h"
 #include "maker/install_limit.h"
+#include "maker/name_rules.h"
 #include "maker/platform.h"
 
 namespace quib {
@@ -36,10 +37,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
                     const char* out_path, PendingFile* file) {
   SetField(file->path, sizeof(file->path), path);
   SetField(file->out_path, sizeof(file->out_path), out_path);
-  file->name_start = 0;
-  for (size_t i = 0; file->path[i] != 0; ++i) {
-    if (file->path[i] == '\\') file->name_start = i + 1;
-  }
+  file->name_start = DirectoryLength(file->path, "\\");
   file->input = nullptr;
   file->output = nullptr;
   if (strlen(out_path) + strlen(file->path + file->name_start) + 1 > kMaxNameLength) {

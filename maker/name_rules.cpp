@@ -126,6 +126,14 @@ bool IsWildcard(char c) {
   return c != 0 && strchr("*?<>\"", c) != nullptr;
 }
 
+size_t DirectoryLength(const char* path, const char* separators) {
+  size_t length = 0;
+  for (size_t i = 0; path[i] != 0; ++i) {
+    if (strchr(separators, path[i]) != nullptr) length = i + 1;
+  }
+  return length;
+}
+
 bool HasWildcards(const char* mask) {
   for (; *mask != 0; ++mask) {
     if (IsWildcard(*mask)) return true;

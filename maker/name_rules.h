@@ -40,6 +40,16 @@ const int kNameForSearch = 1;  // a search mask: the dot of a final "*." stays
 // all names the current directory, ".". Returns one of the kPath codes.
 int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap);
 
+// Length of the directory part of `path`: up to and including its last
+// byte that is one of `separators`, 0 when it has none. Byte by byte: for
+// the paths that the maker converts, a UTF-8 script's and a search's found
+// names, that is the same as by characters, since it refuses every one
+// whose double-byte character has a backslash as its second byte
+// (TextToCodePage and FoundNameToCodePage, maker/text_encoding.h), and no
+// code page has a slash or a colon for a second byte. A script written in
+// code-page bytes is taken as those bytes, each 0x5C a backslash.
+size_t DirectoryLength(const char* path, const char* separators);
+
 // True when `c` cannot stand in a Windows file name: the wildcards
 // * ? < > ", the bar, and the control characters.
 bool IsForbiddenInName(char c);

@@ -154,6 +154,21 @@ TEST(NameRulesTest, PathsAreResolvedAsWindowsDoes) {
   EXPECT_EQ(NormalizeWindowsPath("a\\b\\c\\d\\", kNameForOpen, small, sizeof(small)), kPathTooLong);
 }
 
+TEST(NameRulesTest, TheDirectoryPartEndsAtTheLastSeparator) {
+  struct Case {
+    const char* path;
+    const char* separators;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {"", "\\", 0},       {"name.txt", "\\", 0}, {"\\name.txt", "\\", 1}, {"a\\b\\c.txt", "\\", 4},
+      {"a\\b\\", "\\", 4}, {"a/b\\c/d", "\\", 4}, {"a/b\\c/d", "\\/", 6},  {"C:name", "\\/", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DirectoryLength(c.path, c.separators), c.expected) << c.path;
+  }
+}
+
 TEST(NameRulesTest, ForbiddenCharactersAndWildcards) {
   for (char c : std::string("*?<>\"|\x01\x1f")) EXPECT_TRUE(IsForbiddenInName(c)) << (int)c;
   for (char c : std::string("a. _~:-[]")) EXPECT_FALSE(IsForbiddenInName(c)) << c;

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "format/text_field.h"
+#include "maker/name_rules.h"
 #include "maker/search_list.h"
 
 namespace quib {
@@ -53,10 +54,10 @@ int ProbeOutputFile(const char* path, int* is_device) {
 }
 
 FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
-  size_t dir_length = 0;
-  for (size_t i = 0; path[i] != 0; ++i) {
-    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) dir_length = i + 1;
-  }
+  // Beside the file: its folder, the current one of its drive ("C:"), or
+  // the current folder.
+  size_t dir_length = DirectoryLength(path, "\\/");
+  if (path[0] != 0 && path[1] == ':' && dir_length < 2) dir_length = 2;
   // Names that an earlier run left behind, or another run holds, are
   // passed over.
   for (unsigned i = 0; i <= 0xFFFF; ++i) {

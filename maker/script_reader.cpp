@@ -166,10 +166,7 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     }
     return 1;
   }
-  size_t dir_length = 0;
-  for (size_t i = 0; pattern[i] != 0; ++i) {
-    if (pattern[i] == '\\') dir_length = i + 1;
-  }
+  const size_t dir_length = DirectoryLength(pattern, "\\");
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.

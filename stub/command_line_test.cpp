@@ -34,7 +34,7 @@ TEST(ParseCommandLineTest, TakesEachSwitchByTheWindowsRules) {
       {"setup.exe /dir=D:\\X /quiet /passive /log=a.log", 1, 1, 0, "D:\\X", "a.log"},
       // The last of two counts.
       {"setup.exe /dir=C:\\One /dir=C:\\Two", 0, 0, 0, "C:\\Two", ""},
-      // Trailing backslash or not: kept as given, the dialog normalises.
+      // Trailing backslash or not: kept as given, the dialog normalizes.
       {"setup.exe /dir=C:\\Apps\\", 0, 0, 0, "C:\\Apps\\", ""},
       {"setup.exe /dir=C:/Apps/Demo", 0, 0, 0, "C:/Apps/Demo", ""},
       // A directory with blanks: quotes around the value or the whole.

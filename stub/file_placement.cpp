@@ -9,14 +9,12 @@
 #include "stub/inflate.h"
 #include "stub/install_log.h"
 #include "stub/path_variables.h"
+#include "stub/resources/resource.h"
+#include "stub/text_search.h"
 
 namespace quib {
 
 namespace {
-
-// The directory of the file placed last in this run of PlaceFiles: it
-// exists already, so a run of files in one directory creates it once.
-char g_last_dir[kPathFieldSize];
 
 // 1 when the zero-terminated texts `a` and `b` are equal.
 int SameText(const char* a, const char* b) {
@@ -24,8 +22,10 @@ int SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-const char kCannotWrite1[] = "Couldn't open the file:\n\t\"";
-const char kCannotWrite2[] =
+// The message for a file that cannot be placed, in two halves around its
+// target path.
+const char kCannotOpenBeforePath[] = "Couldn't open the file:\n\t\"";
+const char kCannotOpenAfterPath[] =
     "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing this "
     "file again, or \"ignore\" to skip this file.";
 
@@ -53,9 +53,9 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
   char message[kLogLineSize];
   size_t len = 0;
   message[0] = 0;
-  AppendText(message, sizeof(message), &len, kCannotWrite1);
+  AppendText(message, sizeof(message), &len, kCannotOpenBeforePath);
   AppendText(message, sizeof(message), &len, target);
-  AppendText(message, sizeof(message), &len, kCannotWrite2);
+  AppendText(message, sizeof(message), &len, kCannotOpenAfterPath);
   AppendText(message, sizeof(message), &len, "\n\n");
   AppendReason(message, sizeof(message), &len, error);
   // Unattended, the answer is abort.
@@ -82,26 +82,10 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
 
 }  // namespace
 
-int FindLastOf(const char* text, const char* set, int none) {
-  if (text[0] == 0 || set[0] == 0) return none;
-  const char* p = text;
-  while (p[1] != 0) ++p;
-  for (;;) {
-    for (const char* s = set; *s != 0; ++s) {
-      if (*p == *s) return (int)(p - text);
-    }
-    // By characters, so that the second byte of a double-byte character is
-    // never taken for a backslash.
-    const char* prev = CharPrevA(text, p);
-    if (prev == p) return none;
-    p = prev;
-  }
-}
-
 void CreateDirectories(const char* path) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), path);
-  const int last = FindLastOf(dir, "\\", -1);
+  const int last = FindLastBackslash(dir);
   // The first position where a cut leaves a directory that may be created:
   // past "C:\x", or past "\\server\share\", or anywhere.
   int first = 0;
@@ -170,10 +154,12 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
   return error;
 }
 
-// Makes the directories of `target` (at most 259 characters), then puts a
-// file holding the `length` bytes at `bytes` at `target`. Returns 0 when the
-// file is placed, else the Windows error; a file that was there before stays
-// as it was, and nothing else is left behind.
+// Makes the directories of `target` (at most 259 characters) unless they
+// are `last_dir`, then puts a file holding the `length` bytes at `bytes` at
+// `target`. Returns 0 when the file is placed, else the Windows error; a
+// file that was there before stays as it was, and nothing else is left
+// behind. Leaves in `last_dir` the directory of `target` when the file is
+// placed, else empties it.
 //
 // A new target is created in its place (CREATE_NEW), which saves the look-up
 // of a name that is not there. A target that exists is replaced only by a
@@ -182,12 +168,12 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
 // moved over the target in one step. Its directory entry goes with the move,
 // so a file that is also linked elsewhere keeps its bytes there, and nothing
 // of the old file's attributes passes to the new one.
-DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length) {
+DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length, char* last_dir) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), target);
-  const int last = FindLastOf(dir, "\\", -1);
+  const int last = FindLastBackslash(dir);
   if (last >= 0) dir[last] = 0;
-  if (last >= 0 && !SameText(dir, g_last_dir)) CreateDirectories(dir);
+  if (last >= 0 && !SameText(dir, last_dir)) CreateDirectories(dir);
   HANDLE file = OpenForWriting(target, CREATE_NEW);
   DWORD error = 0;
   if (file != INVALID_HANDLE_VALUE) {
@@ -211,14 +197,14 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
   // Whatever stood in the way may be gone by the next file in this
   // directory, which then makes the directories again; once placed, the
   // directory exists, so later files in it need not make it.
-  g_last_dir[0] = 0;
-  if (error == 0 && last >= 0) SetField(g_last_dir, sizeof(g_last_dir), dir);
+  last_dir[0] = 0;
+  if (error == 0 && last >= 0) SetField(last_dir, kPathFieldSize, dir);
   return error;
 }
 
 }  // namespace
 
-void PlaceFile(const PackageEntry* entry, const char* target) {
+void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir) {
   // The new bytes come first: until they have inflated and passed their
   // check, a file at the target stays as it is.
   uint32_t length = 0;
@@ -227,7 +213,8 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
   for (;;) {
-    const DWORD error = fits ? WriteTarget(target, bytes, length) : ERROR_FILENAME_EXCED_RANGE;
+    const DWORD error =
+        fits ? WriteTarget(target, bytes, length, last_dir) : ERROR_FILENAME_EXCED_RANGE;
     if (error == 0) {
       LogLine("Placed: ", target, 0);
       break;
@@ -237,21 +224,23 @@ void PlaceFile(const PackageEntry* entry, const char* target) {
   GlobalFree(bytes);
 }
 
-int PlaceFiles(HWND window, const char* install_dir) {
+void PlaceFiles(HWND window, const char* install_dir) {
   const int32_t count = g_package.file_count;
-  g_last_dir[0] = 0;
+  // The directory of the file placed last: it exists already, so a run of
+  // files in one directory creates it once.
+  char last_dir[kPathFieldSize];
+  last_dir[0] = 0;
   // The 32-bit range: a package may hold more files than 16 bits count.
-  SendDlgItemMessageA(window, kProgressBarId, PBM_SETRANGE32, 0, count > 0 ? count : 0);
-  SendDlgItemMessageA(window, kProgressBarId, PBM_SETPOS, 0, 0);
+  SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETRANGE32, 0, count > 0 ? count : 0);
+  SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETPOS, 0, 0);
   for (int32_t i = 0; i < count; ++i) {
     const PackageEntry* entry = &g_package.entries[i];
     char target[kTargetPathSize];
     BuildTargetPath(target, entry->name, install_dir);
-    SetDlgItemTextA(window, kStatusLineId, target);
-    PlaceFile(entry, target);
-    SendDlgItemMessageA(window, kProgressBarId, PBM_DELTAPOS, 1, 0);
+    SetDlgItemTextA(window, IDC_STATUS, target);
+    PlaceFile(entry, target, last_dir);
+    SendDlgItemMessageA(window, IDC_PROGRESS, PBM_DELTAPOS, 1, 0);
   }
-  return 0;
 }
 
 }  // namespace quib

@@ -10,28 +10,28 @@
 
 namespace quib {
 
-// Controls of the install dialog that file placement feeds.
-const int kProgressBarId = 1004;
-const int kStatusLineId = 1005;
-
 // Capacity of a composed target path.
 const size_t kTargetPathSize = 1024;
 
 // Places the files of g_package in package order under `install_dir`
 // (ending with a backslash), showing each target path in the status line of
-// `window` and advancing its progress bar; `window` may be null. Logs each
-// file placed, skipped or failed. Returns 0 after the last file, or ends the
-// run (EndRun) on abort, lack of memory or a damaged stream, and at the
-// first file that cannot be placed when the run is unattended.
-int PlaceFiles(HWND window, const char* install_dir);
+// `window` (control IDC_STATUS) and advancing its progress bar
+// (IDC_PROGRESS); `window` may be null. Logs each file placed, skipped or
+// failed. Returns after the last file, or ends the run (EndRun) on abort,
+// lack of memory or a damaged stream, and at the first file that cannot be
+// placed when the run is unattended.
+void PlaceFiles(HWND window, const char* install_dir);
 
 // Writes `entry` at `target`, in place of any file there, creating its
-// directories first. The entry is inflated before the target is touched,
-// and a file at the target is replaced only by a complete new one. When the
-// file cannot be placed, asks to abort (the run ends with 1603), retry
+// directories first unless they are `last_dir` (260 bytes, empty or the
+// directory that the previous file of the run was placed in, which
+// exists). The entry is inflated before the target is touched, and a file
+// at the target is replaced only by a complete new one. When the file
+// cannot be placed, asks to abort (the run ends with 1603), retry
 // (directories and file again) or ignore (the file is left out, any old one
-// kept); unattended, the run ends with 1603 at once.
-void PlaceFile(const PackageEntry* entry, const char* target);
+// kept); unattended, the run ends with 1603 at once. Leaves in `last_dir`
+// the directory of `target` when the file is placed, else empties it.
+void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir);
 
 // Inflates `compressed_size` bytes at `data` into a new GlobalAlloc block
 // of `uncompressed_size` bytes (at least one) and returns it, with the
@@ -45,11 +45,6 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
 // Never creates a drive root, nor the server or share of a network path.
 // Failures are not reported; a path longer than 259 characters is cut.
 void CreateDirectories(const char* path);
-
-// Position of the last character of `text` that is one of `set`, stepping
-// back by characters of the ANSI code page; `none` when there is none or
-// either text is empty.
-int FindLastOf(const char* text, const char* set, int none);
 
 }  // namespace quib
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <windows.h>
 #include <zlib.h>
 
@@ -10,6 +9,7 @@
 
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
+#include "stub/resources/resource.h"
 #include "tests/stub_test_util.h"
 #include "tests/test_util.h"
 
@@ -19,36 +19,6 @@ namespace {
 bool IsDirectory(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-TEST(FindLastOfTest, FindsTheLastCharacterOfTheSet) {
-  struct Case {
-    const char* text;
-    const char* set;
-    int expected;
-  };
-  const Case cases[] = {
-      {"C:\\a\\b.txt", "\\", 4}, {"b.txt", "\\", -1}, {"\\", "\\", 0},  {"\\a", "\\", 0},
-      {"a/b\\c/d", "\\/", 5},    {"", "\\", -1},      {"a\\b", "", -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindLastOf(c.text, c.set, -1), c.expected) << c.text;
-  }
-  EXPECT_EQ(FindLastOf("", "\\", 42), 42);
-  EXPECT_EQ(FindLastOf("abc", "\\", 42), 42);
-}
-
-// In code page 932 the second byte of some characters is a backslash
-// (0x5C). The build runs this test once more under that code page; in the
-// usual run, whose code page has no such characters, it has nothing to do.
-TEST(FindLastOfTest, StepsOverSecondBytesOfDoubleByteCharacters) {
-  if (GetACP() != 932) {
-    if (getenv("QUIB_EXPECT_ACP") != nullptr) FAIL() << "code page " << GetACP() << ", not 932";
-    GTEST_SKIP() << "needs the double-byte code page 932";
-  }
-  // x \ <0x95 0x5C> y: the backslash inside the character does not count.
-  EXPECT_EQ(FindLastOf("x\\\x95\x5Cy", "\\", -1), 1);
-  EXPECT_EQ(FindLastOf("\x95\x5C", "/", -1), -1);
 }
 
 TEST(CreateDirectoriesTest, CreatesEveryMissingLevel) {
@@ -82,9 +52,9 @@ class ProgressWindowTest : public ::testing::Test {
                               nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 20, window_,
-                    reinterpret_cast<HMENU>(kProgressBarId), nullptr, nullptr);
+                    reinterpret_cast<HMENU>(IDC_PROGRESS), nullptr, nullptr);
     CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 300, 20, window_,
-                    reinterpret_cast<HMENU>(kStatusLineId), nullptr, nullptr);
+                    reinterpret_cast<HMENU>(IDC_STATUS), nullptr, nullptr);
   }
   void TearDown() override { DestroyWindow(window_); }
 
@@ -100,15 +70,15 @@ TEST_F(ProgressWindowTest, BarReachesTheNumberOfFilesAndTheStatusShowsTheLastTar
   ASSERT_EQ(LoadPackage(package.c_str(), kPackageOffset), kLoadOk);
   std::string install_dir = dir + "\\inst\\";
   g_install_dir_reference = &install_dir[0];
-  EXPECT_EQ(PlaceFiles(window_, install_dir.c_str()), 0);
+  PlaceFiles(window_, install_dir.c_str());
   g_install_dir_reference = nullptr;
 
-  HWND bar = GetDlgItem(window_, kProgressBarId);
+  HWND bar = GetDlgItem(window_, IDC_PROGRESS);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 3);
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 3);  // the maximum
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);   // the minimum
   char status[MAX_PATH] = "";
-  GetDlgItemTextA(window_, kStatusLineId, status, sizeof(status));
+  GetDlgItemTextA(window_, IDC_STATUS, status, sizeof(status));
   EXPECT_EQ(std::string(status), install_dir + "c.txt");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "b\\b.txt"), "bb");
   EXPECT_EQ(quib_test::ReadFile(install_dir + "c.txt"), "");
@@ -151,8 +121,9 @@ TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
   ASSERT_TRUE(SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
   const std::string targets[] = {plain, hidden, base + "\\a\\one.txt", base + "\\a\\two.txt",
                                  base + "\\b\\three.txt"};
+  char last_dir[kPathFieldSize] = "";
   for (const std::string& target : targets) {
-    PlaceFile(&entry, target.c_str());
+    PlaceFile(&entry, target.c_str(), last_dir);
     EXPECT_EQ(quib_test::ReadFile(target), content) << target;
     EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << target;
   }
@@ -170,7 +141,8 @@ TEST(PlaceFileTest, ALinkedTargetGetsAFileOfItsOwn) {
   ASSERT_TRUE(CreateHardLinkA(target.c_str(), elsewhere.c_str(), nullptr));
   std::string stream;
   const PackageEntry entry = EntryOf("new bytes", &stream);
-  PlaceFile(&entry, target.c_str());
+  char last_dir[kPathFieldSize] = "";
+  PlaceFile(&entry, target.c_str(), last_dir);
   EXPECT_EQ(quib_test::ReadFile(target), "new bytes");
   EXPECT_EQ(quib_test::ReadFile(elsewhere), "the other file's bytes");
 }

@@ -5,6 +5,7 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/registry_text.h"
+#include "stub/text_search.h"
 
 namespace quib {
 
@@ -23,10 +24,7 @@ void DetectHostDirectory(char* dir) {
   if (ReadRegistryText(HKEY_LOCAL_MACHINE,
                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harbek",
                        "UninstallString", value)) {
-    int last = -1;
-    for (int i = 0; value[i] != 0; ++i) {
-      if (value[i] == '\\') last = i;
-    }
+    const int last = FindLastBackslash(value);
     if (last >= 0) {
       value[last] = 0;
       const char* rest = value;

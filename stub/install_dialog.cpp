@@ -16,7 +16,11 @@ namespace quib {
 
 namespace {
 
-// Whether the package named its default install directory.
+// Whether the package named its default install directory. Process-wide
+// on purpose: RunInstaller records it before the dialog opens, and the
+// two that read it get no context of the run: the dialog procedure only
+// its window and messages, and the folder browser's callback only the
+// dialog window.
 int g_default_dir_given = 0;
 
 // Ends an unattended run whose install directory `dir` fails the
@@ -34,7 +38,7 @@ void OnNext(HWND dialog) {
   // compiler knows, so each use would load it anew.
   char* const dir = g_install_dir_reference;
   GetDlgItemTextA(dialog, IDC_DIRECTORY, dir, kPathFieldSize);
-  NormaliseInstallDir(dir);
+  NormalizeInstallDir(dir);
   if (!HasDriveLetter(dir)) {
     RefuseUnattended(dir);
     ShowMessage(dialog, "Install path must begin with a drive letter, such as X:", g_package.name,
@@ -70,7 +74,7 @@ void OnBrowse(HWND dialog) {
 
 }  // namespace
 
-void NormaliseInstallDir(char* dir) {
+void NormalizeInstallDir(char* dir) {
   size_t n = 0;
   while (n < kPathFieldSize - 1 && dir[n] != 0) {
     if (dir[n] == '/') dir[n] = '\\';
@@ -92,7 +96,7 @@ INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
   g_install_dir_reference = install_dir;
   // A Silent package asks for the dialog only under /passive.
   if (g_options.quiet || (g_package.silent != 0 && !g_options.passive)) {
-    NormaliseInstallDir(install_dir);
+    NormalizeInstallDir(install_dir);
     // Unattended, tested as the dialog tests a typed directory; a Silent
     // package started without switches installs as it always has.
     if (!HasDriveLetter(install_dir)) RefuseUnattended(install_dir);

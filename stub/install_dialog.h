@@ -28,7 +28,7 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM lparam, LPARAM da
 // Makes `dir` (capacity 260) end with exactly one backslash, with every
 // slash turned into a backslash. A text of 259 characters without a
 // backslash at the end loses its last character to make room.
-void NormaliseInstallDir(char* dir);
+void NormalizeInstallDir(char* dir);
 
 // 1 when `dir` begins with an ASCII letter and a colon, else 0.
 int HasDriveLetter(const char* dir);

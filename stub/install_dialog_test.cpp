@@ -1,4 +1,4 @@
-// The install directory's normalisation and drive-letter test.
+// The install directory's normalization and drive-letter test.
 #include "stub/install_dialog.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace quib {
 namespace {
 
-TEST(NormaliseInstallDirTest, EndsWithExactlyOneBackslashAdded) {
+TEST(NormalizeInstallDirTest, EndsWithExactlyOneBackslashAdded) {
   struct Case {
     std::string field, expected;
   };
@@ -34,7 +34,7 @@ TEST(NormaliseInstallDirTest, EndsWithExactlyOneBackslashAdded) {
     char dir[kPathFieldSize + 8];
     memset(dir, 0x7F, sizeof(dir));
     memcpy(dir, c.field.c_str(), c.field.size() + 1);
-    NormaliseInstallDir(dir);
+    NormalizeInstallDir(dir);
     EXPECT_EQ(std::string(dir), c.expected) << c.field;
     for (size_t i = kPathFieldSize; i < sizeof(dir); ++i) EXPECT_EQ(dir[i], 0x7F) << c.field;
   }

@@ -3,7 +3,7 @@
 #define QUIB_STUB_PACKAGE_LOADER_H_
 
 #include "stub/package.h"
-#include "stub/package_parser.h"
+#include "format/package_parser.h"
 
 namespace quib {
 

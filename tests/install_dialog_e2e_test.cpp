@@ -116,7 +116,7 @@ TEST_F(DialogTest, ThePackageIconIsTheQuibfilesIconAndTheDialogs) {
   ExpectAborted("Icon Package", "Cancel");
 }
 
-TEST_F(DialogTest, NextNormalisesTheFieldIntoTheInstallDirectory) {
+TEST_F(DialogTest, NextNormalizesTheFieldIntoTheInstallDirectory) {
   ASSERT_EQ(dir_.compare(0, 3, "C:\\"), 0) << "C:Apps needs the scratch directory on C: " << dir_;
   std::string slashed = dir_ + "\\Demo";
   std::replace(slashed.begin(), slashed.end(), '\\', '/');

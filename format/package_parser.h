@@ -1,14 +1,38 @@
 // The reading of the package data, apart from where the bytes come from and
-// where the memory comes from: the loader feeds it from the stub's own file
-// and GlobalAlloc, and it builds and runs the same on any platform.
-#ifndef QUIB_STUB_PACKAGE_PARSER_H_
-#define QUIB_STUB_PACKAGE_PARSER_H_
+// where the memory comes from: the stub's loader feeds it from the stub's
+// own file and GlobalAlloc, the fuzzer from memory and malloc, and it builds
+// and runs the same on any platform.
+#ifndef QUIB_FORMAT_PACKAGE_PARSER_H_
+#define QUIB_FORMAT_PACKAGE_PARSER_H_
 
 #include <stdint.h>
 
-#include "stub/package.h"
+#include "format/quib_format.h"
 
 namespace quib {
+
+// One packaged file as loaded. `name` is zero-terminated inside its field and
+// zero after the text; `compressed_data` points to a block of exactly
+// `compressed_size` bytes (at least one byte is allocated) that lives until
+// its owner releases it (the installer stub: until the process ends).
+struct PackageEntry {
+  char name[kPathFieldSize];
+  uint32_t compressed_size;
+  uint32_t uncompressed_size;
+  unsigned char* compressed_data;
+};
+
+// The package header, the file records and the command list. Every text is
+// zero-terminated inside its field once ParsePackage has returned kLoadOk.
+struct PackageSettings {
+  char default_dir[kPathFieldSize];  // empty when the package has none
+  char name[kTextFieldSize];         // also the caption of the run's messages
+  char text[kTextFieldSize];
+  int32_t silent;                   // any value but 0 means silent
+  int32_t file_count;               // 0 or less: no records
+  PackageEntry* entries;            // file_count records, or null
+  char commands[kCommandListSize];  // "|first|second"; split in place by the run
+};
 
 // Result codes of ParsePackage and LoadPackage.
 enum {
@@ -52,4 +76,4 @@ int ParsePackage(const PackageSource* source, PackageSettings* package);
 
 }  // namespace quib
 
-#endif  // QUIB_STUB_PACKAGE_PARSER_H_
+#endif  // QUIB_FORMAT_PACKAGE_PARSER_H_

@@ -1,4 +1,4 @@
-#include "stub/package_parser.h"
+#include "format/package_parser.h"
 
 #include "format/text_field.h"
 
