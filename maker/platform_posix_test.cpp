@@ -77,20 +77,12 @@ TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
   quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/na\xC3\xAFve.txt", "bytes");
   quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/\xE6\x97\xA5.txt", "");
   quib_test::WriteFile("Caf\xC3\xA9/\xC3\x9C/caf\xE9.txt", "");
-  FindData data;
-  FindHandle* search = FindFirst("caf\xE9\\\xDC\\*.txt", &data);
-  ASSERT_NE(search, nullptr);
-  std::vector<std::string> found;
-  do {
-    found.push_back(std::string(data.name) + "|" + data.found + "|" +
-                    std::to_string(data.refusal.reason));
-  } while (FindNext(search, &data));
-  FindDone(search);
-  EXPECT_EQ(found, (std::vector<std::string>{
-                       "caf\xE9.txt|caf\xE9.txt|" + std::to_string(kTextNotUtf8),
-                       "na\xEFve.txt|na\xC3\xAFve.txt|0",
-                       "\xE6\x97\xA5.txt|\xE6\x97\xA5.txt|" + std::to_string(kTextNotInCodePage),
-                   }));
+  EXPECT_EQ(quib_test::FindAllWithRefusals("caf\xE9\\\xDC\\*.txt"),
+            (std::vector<std::string>{
+                "caf\xE9.txt|caf\xE9.txt|" + std::to_string(kTextNotUtf8),
+                "na\xEFve.txt|na\xC3\xAFve.txt|0",
+                "\xE6\x97\xA5.txt|\xE6\x97\xA5.txt|" + std::to_string(kTextNotInCodePage),
+            }));
   FILE* f = OpenInputFile("caf\xE9\\\xDC\\NA\xEFVE.txt");
   ASSERT_NE(f, nullptr);
   fclose(f);

@@ -9,6 +9,7 @@
 
 #include "maker/platform.h"
 #include "maker/search_list.h"
+#include "tests/find_all.h"
 #include "tests/maker_fixture.h"
 
 namespace quib {
@@ -87,22 +88,14 @@ TEST_F(PlatformTest, WideNamesComeInTheCodePageOrAreRefused) {
     WriteFile(h, "ab", 2, &written, nullptr);
     CloseHandle(h);
   }
-  FindData data;
-  FindHandle* search = FindFirst("w\\*.txt", &data);
-  ASSERT_NE(search, nullptr);
-  std::vector<std::string> found;
-  do {
-    found.push_back(std::string(data.name) + "|" + data.found + "|" +
-                    std::to_string(data.refusal.reason));
-  } while (FindNext(search, &data));
-  FindDone(search);
   const std::string refused = std::to_string(kTextNotInCodePage);
-  EXPECT_EQ(found, (std::vector<std::string>{
-                       "caf\xE9.txt|caf\xC3\xA9.txt|0",
-                       // Ā would be "A" by best fit.
-                       "\xC4\x80.txt|\xC4\x80.txt|" + refused,
-                       "\xE6\x97\xA5\xE6\x9C\xAC.txt|\xE6\x97\xA5\xE6\x9C\xAC.txt|" + refused,
-                   }));
+  EXPECT_EQ(quib_test::FindAllWithRefusals("w\\*.txt"),
+            (std::vector<std::string>{
+                "caf\xE9.txt|caf\xC3\xA9.txt|0",
+                // Ā would be "A" by best fit.
+                "\xC4\x80.txt|\xC4\x80.txt|" + refused,
+                "\xE6\x97\xA5\xE6\x9C\xAC.txt|\xE6\x97\xA5\xE6\x9C\xAC.txt|" + refused,
+            }));
   FILE* f = OpenInputFile("w\\CAF\xC9.TXT");
   ASSERT_NE(f, nullptr);
   char buf[4] = {0};

@@ -3,6 +3,7 @@
 #define QUIB_TESTS_FIND_ALL_H_
 
 #include <string>
+#include <vector>
 
 #include "maker/platform.h"
 #include "maker/search_list.h"
@@ -22,6 +23,23 @@ inline std::string FindAll(const char* pattern) {
   } while (quib::FindNext(search, &data));
   quib::FindDone(search);
   return names;
+}
+
+// Every entry a search for `pattern` finds, in the order handed out, as
+// "name|found|refusal": the name in the package code page, the name as the
+// file system gave it, and why the first is no code-page name (0 when it
+// is one). Empty when the search finds nothing.
+inline std::vector<std::string> FindAllWithRefusals(const char* pattern) {
+  std::vector<std::string> found;
+  quib::FindData data;
+  quib::FindHandle* search = quib::FindFirst(pattern, &data);
+  if (search == nullptr) return found;
+  do {
+    found.push_back(std::string(data.name) + "|" + data.found + "|" +
+                    std::to_string(data.refusal.reason));
+  } while (quib::FindNext(search, &data));
+  quib::FindDone(search);
+  return found;
 }
 
 }  // namespace quib_test
