@@ -66,11 +66,10 @@ void SetOutputPath(char* out_path, const char* argument) {
     SetField(out_path, kPathFieldSize, "");
     return;
   }
-  while (*argument == '\\' || *argument == '/') ++argument;
+  while (*argument == '\\') ++argument;
   // Leave room for the closing backslash, so the path stays within its
   // field and always ends with one.
   SetField(out_path, kPathFieldSize, argument);
-  UseBackslashes(out_path);
   size_t n = strlen(out_path);
   if (n == 0 || out_path[n - 1] != '\\') {
     if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
@@ -258,6 +257,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
                                  line_number, refusal, sizeof(refusal)) != 0) {
       return DrainAndFail(queue, "%s", refusal);
     }
+    if (IsPathStatement(keyword)) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
       SetField(settings->name, sizeof(settings->name), argument);
@@ -266,13 +266,11 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       SetField(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
-      UseBackslashes(argument);
       SetField(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
-      UseBackslashes(argument);
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
@@ -283,7 +281,6 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
-      UseBackslashes(argument);
       WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {

@@ -237,8 +237,7 @@ void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding) {
   }
 }
 
-// Whether the argument of `keyword` names a file or a directory.
-static bool IsPathStatement(const char* keyword) {
+bool IsPathStatement(const char* keyword) {
   return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
          SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile");
 }
