@@ -282,17 +282,9 @@ int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword
 }
 
 int FoundNameToCodePage(const char* utf8_name, char* name, size_t cap, TextRefusal* refusal) {
-  if (!HasNonAscii(utf8_name)) {
-    memset(refusal, 0, sizeof(*refusal));
-    if (strlen(utf8_name) < cap) {
-      SetField(name, cap, utf8_name);
-      return 0;
-    }
-    refusal->reason = kTextTooLong;
-  } else {
-    AnnounceConversion();
-    if (TextToCodePage(PackageCodePage(), utf8_name, true, name, cap, refusal) == 0) return 0;
-  }
+  // An ASCII name passes through unchanged; only another is a conversion.
+  if (HasNonAscii(utf8_name)) AnnounceConversion();
+  if (TextToCodePage(PackageCodePage(), utf8_name, true, name, cap, refusal) == 0) return 0;
   SetField(name, cap, utf8_name);
   return 1;
 }
