@@ -107,20 +107,6 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
   return 1;
 }
 
-// After DrainAndFail: tells on standard error, printf-style, what was
-// tried and where, unless the failure of a file before the line ended the
-// reading.
-__attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* queue,
-                                                          const char* format, ...) {
-  if (queue->failed) return;
-  // Behind what standard output holds, also where both go to one log.
-  fflush(stdout);
-  va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
-  va_end(args);
-}
-
 // The path variables that the installer replaces, always in upper case.
 static const char* const kPathVariables[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
                                              "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
@@ -224,7 +210,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (read == kScriptUnreadable) {
       const int error = errno;
       DrainAndFail(queue, "Could not read the QUIBscript after line %d\n", line_number);
-      Explain(queue, "Reading the QUIBscript failed: %s\n", strerror(error));
+      if (!queue->failed) Explain("Reading the QUIBscript failed: %s\n", strerror(error));
       return 1;
     }
     ++line_number;
@@ -234,9 +220,11 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     }
     if (read == kLineHoldsNul) {
       DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
-      Explain(queue,
-              "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
-              "or ANSI\n");
+      if (!queue->failed) {
+        Explain(
+            "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
+            "or ANSI\n");
+      }
       return 1;
     }
 
