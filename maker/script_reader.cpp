@@ -24,15 +24,14 @@ int ReadScriptLine(FILE* script, char* line) {
   bool holds_nul = false;
   for (;;) {
     int c = getc(script);
-    if (c == EOF) {
-      if (ferror(script)) return kScriptUnreadable;
-      if (n == 0) return kScriptEnded;
-      break;
-    }
     if (c == kCtrlZ) {
-      // Drain the rest, so that the text stays ended for every later read.
+      // The text ends here. Drain the rest, so that it stays ended for
+      // every later read.
       while (getc(script) != EOF) {
       }
+      c = EOF;
+    }
+    if (c == EOF) {
       if (ferror(script)) return kScriptUnreadable;
       if (n == 0) return kScriptEnded;
       break;
