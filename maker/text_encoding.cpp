@@ -208,8 +208,7 @@ int TextToCodePage(unsigned code_page, const char* utf8, bool is_path, char* out
   return 0;
 }
 
-// Whether `text` holds a byte above 127.
-static bool HasNonAscii(const char* text) {
+bool HasNonAscii(const char* text) {
   for (; *text != 0; ++text) {
     if ((unsigned char)*text > 0x7F) return true;
   }

@@ -50,6 +50,10 @@ size_t Utf8CharacterLength(const char* text);
 // The code point of a valid UTF-8 character of `length` bytes.
 unsigned DecodeUtf8Character(const char* text, size_t length);
 
+// Whether `text` holds a byte above 127: a text that is the same in UTF-8
+// and in every ANSI code page when it holds none.
+bool HasNonAscii(const char* text);
+
 // ---------------------------------------------------------------------------
 // The package code page.
 
