@@ -20,11 +20,18 @@ static void PrintCurrentDir(const char* lead) {
   fprintf(stderr, " %s the current directory \"%s\"", lead, dir);
 }
 
-void ExplainName(const char* what, const char* name, const char* format, ...) {
+void Explain(const char* format, ...) {
   // Standard output first, so that a log that takes both streams keeps
   // the failure's message before what explains it.
   fflush(stdout);
-  fprintf(stderr, "%s \"%s\"", what, name);
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+void ExplainName(const char* what, const char* name, const char* format, ...) {
+  Explain("%s \"%s\"", what, name);
   if (IsRelativeName(name)) PrintCurrentDir("in");
   va_list args;
   va_start(args, format);
@@ -34,8 +41,7 @@ void ExplainName(const char* what, const char* name, const char* format, ...) {
 
 void ExplainPattern(const char* pattern, const char* reason) {
   const int dir_length = (int)DirectoryLength(pattern, "\\");
-  fflush(stdout);
-  fprintf(stderr, "Tried the pattern \"%s\"", pattern);
+  Explain("Tried the pattern \"%s\"", pattern);
   if (dir_length > 0) {
     fprintf(stderr, " in the folder \"%.*s\"", dir_length, pattern);
     if (IsRelativeName(pattern)) PrintCurrentDir("of");

@@ -9,6 +9,11 @@ namespace quib {
 // neither a separator nor a drive.
 bool IsRelativeName(const char* name);
 
+// Prints on standard error `format` with its arguments, printf-style,
+// behind what standard output holds: its buffer is flushed first, so that
+// a log that takes both streams has them in order.
+void Explain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Prints on standard error, behind what standard output holds, `what` and
 // the quoted `name`; for a relative name " in the current directory" and
 // that directory, quoted; then `format` with its arguments, printf-style.

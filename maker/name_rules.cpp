@@ -1,5 +1,6 @@
 #include "maker/name_rules.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace quib {
@@ -132,6 +133,10 @@ size_t DirectoryLength(const char* path, const char* separators) {
     if (strchr(separators, path[i]) != nullptr) length = i + 1;
   }
   return length;
+}
+
+bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap) {
+  return (size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", (int)dir_length, path, number) < cap;
 }
 
 bool HasWildcards(const char* mask) {

@@ -50,6 +50,17 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap);
 // code-page bytes is taken as those bytes, each 0x5C a backslash.
 size_t DirectoryLength(const char* path, const char* separators);
 
+// The number of the last name that TempFileName gives.
+const unsigned kLastTempNumber = 0xFFFF;
+
+// Writes into `temp` (capacity `cap`) the name of the temporary file
+// numbered `number` (0 to kLastTempNumber) beside a file whose directory,
+// its separator included, is the first `dir_length` bytes of `path`: that
+// directory, then "~qb", the number in four hexadecimal digits and ".tmp".
+// Both makers try these names in order for a new file. Returns false when
+// the name does not fit.
+bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap);
+
 // True when `c` cannot stand in a Windows file name: the wildcards
 // * ? < > ", the bar, and the control characters.
 bool IsForbiddenInName(char c);

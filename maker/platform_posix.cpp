@@ -225,12 +225,11 @@ FILE* CreateOutputTemp(const char* win_path, char* temp, size_t cap) {
     errno = error;
     return nullptr;
   }
-  const char* slash = strrchr(path, '/');
-  const int dir_length = slash == nullptr ? 0 : (int)(slash - path) + 1;
+  const size_t dir_length = DirectoryLength(path, "/");
   // Names that an earlier run left behind, or another run holds, are
   // passed over.
-  for (unsigned i = 0; i <= 0xFFFF; ++i) {
-    if ((size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", dir_length, path, i) >= cap) {
+  for (unsigned i = 0; i <= kLastTempNumber; ++i) {
+    if (!TempFileName(path, dir_length, i, temp, cap)) {
       errno = ENAMETOOLONG;
       return nullptr;
     }

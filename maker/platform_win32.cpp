@@ -60,8 +60,8 @@ FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
   if (path[0] != 0 && path[1] == ':' && dir_length < 2) dir_length = 2;
   // Names that an earlier run left behind, or another run holds, are
   // passed over.
-  for (unsigned i = 0; i <= 0xFFFF; ++i) {
-    if ((size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", (int)dir_length, path, i) >= cap) {
+  for (unsigned i = 0; i <= kLastTempNumber; ++i) {
+    if (!TempFileName(path, dir_length, i, temp, cap)) {
       errno = ENAMETOOLONG;
       return nullptr;
     }

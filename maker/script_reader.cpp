@@ -24,15 +24,14 @@ int ReadScriptLine(FILE* script, char* line) {
   bool holds_nul = false;
   for (;;) {
     int c = getc(script);
-    if (c == EOF) {
-      if (ferror(script)) return kScriptUnreadable;
-      if (n == 0) return kScriptEnded;
-      break;
-    }
     if (c == kCtrlZ) {
-      // Drain the rest, so that the text stays ended for every later read.
+      // The text ends here. Drain the rest, so that it stays ended for
+      // every later read.
       while (getc(script) != EOF) {
       }
+      c = EOF;
+    }
+    if (c == EOF) {
       if (ferror(script)) return kScriptUnreadable;
       if (n == 0) return kScriptEnded;
       break;
@@ -66,11 +65,10 @@ void SetOutputPath(char* out_path, const char* argument) {
     SetField(out_path, kPathFieldSize, "");
     return;
   }
-  while (*argument == '\\' || *argument == '/') ++argument;
+  while (*argument == '\\') ++argument;
   // Leave room for the closing backslash, so the path stays within its
   // field and always ends with one.
   SetField(out_path, kPathFieldSize, argument);
-  UseBackslashes(out_path);
   size_t n = strlen(out_path);
   if (n == 0 || out_path[n - 1] != '\\') {
     if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
@@ -106,20 +104,6 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
     va_end(args);
   }
   return 1;
-}
-
-// After DrainAndFail: tells on standard error, printf-style, what was
-// tried and where, unless the failure of a file before the line ended the
-// reading.
-__attribute__((format(printf, 2, 3))) static void Explain(const CompressQueue* queue,
-                                                          const char* format, ...) {
-  if (queue->failed) return;
-  // Behind what standard output holds, also where both go to one log.
-  fflush(stdout);
-  va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
-  va_end(args);
 }
 
 // The path variables that the installer replaces, always in upper case.
@@ -225,7 +209,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (read == kScriptUnreadable) {
       const int error = errno;
       DrainAndFail(queue, "Could not read the QUIBscript after line %d\n", line_number);
-      Explain(queue, "Reading the QUIBscript failed: %s\n", strerror(error));
+      if (!queue->failed) Explain("Reading the QUIBscript failed: %s\n", strerror(error));
       return 1;
     }
     ++line_number;
@@ -235,9 +219,11 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     }
     if (read == kLineHoldsNul) {
       DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
-      Explain(queue,
-              "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
-              "or ANSI\n");
+      if (!queue->failed) {
+        Explain(
+            "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
+            "or ANSI\n");
+      }
       return 1;
     }
 
@@ -258,6 +244,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
                                  line_number, refusal, sizeof(refusal)) != 0) {
       return DrainAndFail(queue, "%s", refusal);
     }
+    if (IsPathStatement(keyword)) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
       SetField(settings->name, sizeof(settings->name), argument);
@@ -266,13 +253,11 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       SetField(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
-      UseBackslashes(argument);
       SetField(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
-      UseBackslashes(argument);
       SetField(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
@@ -283,7 +268,6 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       settings->silent = 1;
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
-      UseBackslashes(argument);
       WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
     } else {

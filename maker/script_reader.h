@@ -45,10 +45,10 @@ int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options);
 
 // Sets `out_path` (capacity 260) as the SetOutPath statement does for
-// `argument`: empty after "-", else the argument less its leading
-// backslashes, with every "/" made a backslash, ending with exactly the
-// backslash that separates it from a file name. Kept to 259 characters,
-// backslash included.
+// `argument`, whose slashes the reader has made backslashes: empty after
+// "-", else the argument less its leading backslashes, ending with exactly
+// the backslash that separates it from a file name. Kept to 259
+// characters, backslash included.
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints

@@ -208,8 +208,7 @@ int TextToCodePage(unsigned code_page, const char* utf8, bool is_path, char* out
   return 0;
 }
 
-// Whether `text` holds a byte above 127.
-static bool HasNonAscii(const char* text) {
+bool HasNonAscii(const char* text) {
   for (; *text != 0; ++text) {
     if ((unsigned char)*text > 0x7F) return true;
   }
@@ -237,8 +236,7 @@ void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding) {
   }
 }
 
-// Whether the argument of `keyword` names a file or a directory.
-static bool IsPathStatement(const char* keyword) {
+bool IsPathStatement(const char* keyword) {
   return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
          SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile");
 }
@@ -283,17 +281,9 @@ int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword
 }
 
 int FoundNameToCodePage(const char* utf8_name, char* name, size_t cap, TextRefusal* refusal) {
-  if (!HasNonAscii(utf8_name)) {
-    memset(refusal, 0, sizeof(*refusal));
-    if (strlen(utf8_name) < cap) {
-      SetField(name, cap, utf8_name);
-      return 0;
-    }
-    refusal->reason = kTextTooLong;
-  } else {
-    AnnounceConversion();
-    if (TextToCodePage(PackageCodePage(), utf8_name, true, name, cap, refusal) == 0) return 0;
-  }
+  // An ASCII name passes through unchanged; only another is a conversion.
+  if (HasNonAscii(utf8_name)) AnnounceConversion();
+  if (TextToCodePage(PackageCodePage(), utf8_name, true, name, cap, refusal) == 0) return 0;
   SetField(name, cap, utf8_name);
   return 1;
 }

@@ -50,6 +50,10 @@ size_t Utf8CharacterLength(const char* text);
 // The code point of a valid UTF-8 character of `length` bytes.
 unsigned DecodeUtf8Character(const char* text, size_t length);
 
+// Whether `text` holds a byte above 127: a text that is the same in UTF-8
+// and in every ANSI code page when it holds none.
+bool HasNonAscii(const char* text);
+
 // ---------------------------------------------------------------------------
 // The package code page.
 
@@ -144,10 +148,14 @@ struct ScriptEncoding {
 // A stream that cannot be positioned is taken as code-page bytes, unread.
 void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding);
 
+// Whether the argument of the statement `keyword` names a file or a
+// directory: OutFile, DefaultDir, SetOutPath and AddFile, in any case.
+bool IsPathStatement(const char* keyword);
+
 // Converts the argument of a statement of a UTF-8 script in place to the
 // package code page (`capacity` bytes at `argument`); nothing is done for a
-// script of code-page bytes. The arguments of OutFile, DefaultDir,
-// SetOutPath and AddFile are paths (see TextToCodePage). Returns 0; or 1
+// script of code-page bytes. The arguments of path statements
+// (IsPathStatement) are paths (see TextToCodePage). Returns 0; or 1
 // with the message of the refusal, which names the line and the character,
 // in `message` (capacity `message_cap`).
 int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword, char* argument,

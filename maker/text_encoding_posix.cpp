@@ -100,11 +100,7 @@ int EncodeCharacter(unsigned code_page, const char* utf8, size_t length, char* o
 
 int CodePageToUtf8(unsigned code_page, const char* text, char* out, size_t cap) {
   const size_t n = strlen(text);
-  bool ascii = true;
-  for (size_t i = 0; i < n; ++i) {
-    if ((unsigned char)text[i] > 0x7F) ascii = false;
-  }
-  if (ascii) {
+  if (!HasNonAscii(text)) {
     if (n >= cap) return 1;
     memcpy(out, text, n + 1);
     return 0;
