@@ -156,6 +156,8 @@ static bool announced = false;
 void AnnounceConversion() {
   if (announced) return;
   announced = true;
+  // Behind what standard output holds, as every explanation is.
+  fflush(stdout);
   fprintf(stderr, "Converting text to code page %u (%s)\n", PackageCodePage(),
           PackageCodePageOrigin());
 }

@@ -36,7 +36,10 @@ const char* PackageCodePageOrigin() {
 
 int CheckPackageCodePage() {
   Choose();
-  if (choice_failed) fprintf(stderr, "%s\n", origin);
+  if (choice_failed) {
+    fflush(stdout);  // behind the banner
+    fprintf(stderr, "%s\n", origin);
+  }
   return choice_failed;
 }
 
