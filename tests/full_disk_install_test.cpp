@@ -28,9 +28,7 @@ class FullDiskInstallTest : public ::testing::Test {
     CreateDirectoryA(kInstallDir, nullptr);
   }
   void TearDown() override {
-    for (const std::string& name : quib_test::FileNames("Q:\\inst\\*")) {
-      if (name != "." && name != "..") DeleteFileA(("Q:\\inst\\" + name).c_str());
-    }
+    for (const std::string& name : Left()) DeleteFileA(("Q:\\inst\\" + name).c_str());
     RemoveDirectoryA(kInstallDir);
     DeleteFileA("Q:\\filler.bin");
   }
