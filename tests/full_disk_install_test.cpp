@@ -146,9 +146,9 @@ TEST_F(FullDiskInstallTest, QuietEndsAtOnceAndKeepsTheOldFile) {
   EXPECT_EQ(quib_test::ReadFile(kBigTarget), kOldBytes);
   EXPECT_EQ(Left(), std::vector<std::string>{"big.bin"});
   const std::string text = quib_test::ReadFile(log);
-  EXPECT_NE(text.find("Failed: Q:\\inst\\big.bin: " + quib_test::SystemReason(ERROR_DISK_FULL) +
-                      " (Windows error 112)\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Failed: Q:\\inst\\big.bin: " + quib_test::ReasonText(ERROR_DISK_FULL) + "\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("Outcome: failed, a file could not be placed, exit code 1603\r\n"),
             std::string::npos)
