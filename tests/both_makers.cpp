@@ -132,12 +132,15 @@ static std::string ReplaceAll(std::string text, const std::string& from, const s
   return text;
 }
 
-std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
-  std::string wine_dir = "Z:" + dir;
-  for (char& c : wine_dir) {
+std::string OnWineZ(std::string linux_path) {
+  for (char& c : linux_path) {
     if (c == '/') c = '\\';
   }
-  return ReplaceAll(ReplaceAll(err, wine_dir, "<cwd>"), dir, "<cwd>");
+  return "Z:" + linux_path;
+}
+
+std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
+  return ReplaceAll(ReplaceAll(err, OnWineZ(dir), "<cwd>"), dir, "<cwd>");
 }
 
 RunResult BothMakersTest::Run(const std::vector<std::string>& args) {

@@ -40,6 +40,9 @@ RunResult FinishIn(pid_t child, const std::string& dir);
 // StartIn and FinishIn in one.
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv);
 
+// `linux_path` as Wine's Z: drive has it: "Z:" in front, backslashes.
+std::string OnWineZ(std::string linux_path);
+
 // `err` of a maker run in `dir`, with the current directory that it names,
 // in Linux's terms or as Wine's Z: drive has it, replaced by "<cwd>".
 std::string MarkCurrentDir(const std::string& err, const std::string& dir);
