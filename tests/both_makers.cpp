@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 const char* const kLinuxMaker = QUIB_MAKER;
 const char* const kWindowsMaker = QUIB_MAKER_EXE;
 const char* const kWine = QUIB_WINE;
+const char kBanner[] =
+    "Smidquib Maker version 1.0\n"
+    "Builds self-installing QUIB packages for 32-bit Windows\n"
+    "Reads a QUIBscript, writes a QUIBfile\n"
+    "Written by the QUIB developers\n";
 
 std::vector<std::string> LinuxMakerArgs(const std::vector<std::string>& args) {
   std::vector<std::string> argv{kLinuxMaker};

@@ -19,6 +19,9 @@ struct RunResult {
   std::string out, err;
 };
 
+// The lines that both makers print first.
+extern const char kBanner[];
+
 // Where the build put the programs under test.
 extern const char* const kLinuxMaker;
 extern const char* const kWindowsMaker;

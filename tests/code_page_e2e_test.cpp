@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using quib_test::BothMakersTest;
 using quib_test::ExpectSameTrees;
 using quib_test::InflatedRecord;
+using quib_test::kBanner;
 using quib_test::kWine;
 using quib_test::LinuxMakerArgs;
 using quib_test::OnWineZ;
@@ -203,12 +204,7 @@ TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritt
 
 TEST_F(CodePageTest, CharactersTheCodePageCannotHoldAreRefusedByLineOrByName) {
   ScopedEnv choice("QUIB_CODEPAGE", nullptr);
-  const std::string head =
-      "Smidquib Maker version 1.0\n"
-      "Builds self-installing QUIB packages for 32-bit Windows\n"
-      "Reads a QUIBscript, writes a QUIBfile\n"
-      "Written by the QUIB developers\n"
-      "Processing QUIBscript\n---------------------\n";
+  const std::string head = std::string(kBanner) + "Processing QUIBscript\n---------------------\n";
   const LocaleCase& western = kLocales[0];
   const LocaleCase& japanese = kLocales[4];
   {
