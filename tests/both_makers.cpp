@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 const char* const kLinuxMaker = QUIB_MAKER;
 const char* const kWindowsMaker = QUIB_MAKER_EXE;
 const char* const kWine = QUIB_WINE;
+const char kBanner[] =
+    "Smidquib Maker version 1.0\n"
+    "Builds self-installing QUIB packages for 32-bit Windows\n"
+    "Reads a QUIBscript, writes a QUIBfile\n"
+    "Written by the QUIB developers\n";
 
 std::vector<std::string> LinuxMakerArgs(const std::vector<std::string>& args) {
   std::vector<std::string> argv{kLinuxMaker};
@@ -132,12 +137,15 @@ static std::string ReplaceAll(std::string text, const std::string& from, const s
   return text;
 }
 
-std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
-  std::string wine_dir = "Z:" + dir;
-  for (char& c : wine_dir) {
+std::string OnWineZ(std::string linux_path) {
+  for (char& c : linux_path) {
     if (c == '/') c = '\\';
   }
-  return ReplaceAll(ReplaceAll(err, wine_dir, "<cwd>"), dir, "<cwd>");
+  return "Z:" + linux_path;
+}
+
+std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
+  return ReplaceAll(ReplaceAll(err, OnWineZ(dir), "<cwd>"), dir, "<cwd>");
 }
 
 RunResult BothMakersTest::Run(const std::vector<std::string>& args) {

@@ -19,6 +19,9 @@ struct RunResult {
   std::string out, err;
 };
 
+// The lines that both makers print first.
+extern const char kBanner[];
+
 // Where the build put the programs under test.
 extern const char* const kLinuxMaker;
 extern const char* const kWindowsMaker;
@@ -39,6 +42,9 @@ RunResult FinishIn(pid_t child, const std::string& dir);
 
 // StartIn and FinishIn in one.
 RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv);
+
+// `linux_path` as Wine's Z: drive has it: "Z:" in front, backslashes.
+std::string OnWineZ(std::string linux_path);
 
 // `err` of a maker run in `dir`, with the current directory that it names,
 // in Linux's terms or as Wine's Z: drive has it, replaced by "<cwd>".

@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 using quib_test::BothMakersTest;
 using quib_test::ExpectSameTrees;
 using quib_test::InflatedRecord;
+using quib_test::kBanner;
 using quib_test::kWine;
 using quib_test::LinuxMakerArgs;
+using quib_test::OnWineZ;
 using quib_test::PackageLayout;
 using quib_test::ReadFile;
 using quib_test::ReadPackageLayout;
@@ -119,14 +121,6 @@ bool LocaleExists(const char* name) {
   return true;
 }
 
-// The Windows path of `linux_path`, on drive Z:.
-std::string ZPath(std::string linux_path) {
-  for (char& ch : linux_path) {
-    if (ch == '/') ch = '\\';
-  }
-  return "Z:" + linux_path;
-}
-
 class CodePageTest : public BothMakersTest {
  protected:
   // Runs both makers on `script` in the current environment; expects the
@@ -165,9 +159,9 @@ TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritt
     File(std::string(c.folder) + "/" + c.file, "in the folder\n");
     File(c.named, "named\n");
     const std::string install_root = root_ + "/inst";
-    const std::string utf8 = Script(ZPath(install_root), c.folder, c.named, c.title);
+    const std::string utf8 = Script(OnWineZ(install_root), c.folder, c.named, c.title);
     const std::string code_page_bytes =
-        Script(ZPath(install_root), c.folder_cp, c.named_cp, c.title_cp);
+        Script(OnWineZ(install_root), c.folder_cp, c.named_cp, c.title_cp);
 
     std::string first;
     for (const std::string& script : {std::string(kBom) + utf8, utf8, code_page_bytes}) {
@@ -184,7 +178,7 @@ TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritt
       EXPECT_EQ(std::string(package.c_str() + layout.name), c.title_cp);
       EXPECT_EQ(std::string(package.c_str() + layout.text), std::string(c.title_cp) + ", 1.0");
       EXPECT_EQ(std::string(package.c_str() + layout.default_dir),
-                ZPath(install_root) + "\\" + c.title_cp);
+                OnWineZ(install_root) + "\\" + c.title_cp);
       ASSERT_EQ(layout.records.size(), 2u);
       EXPECT_EQ(layout.records[0].name, std::string(c.folder_cp) + "\\" + c.file_cp);
       EXPECT_EQ(layout.records[1].name, c.named_cp);
@@ -210,12 +204,7 @@ TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritt
 
 TEST_F(CodePageTest, CharactersTheCodePageCannotHoldAreRefusedByLineOrByName) {
   ScopedEnv choice("QUIB_CODEPAGE", nullptr);
-  const std::string head =
-      "Smidquib Maker version 1.0\n"
-      "Builds self-installing QUIB packages for 32-bit Windows\n"
-      "Reads a QUIBscript, writes a QUIBfile\n"
-      "Written by the QUIB developers\n"
-      "Processing QUIBscript\n---------------------\n";
+  const std::string head = std::string(kBanner) + "Processing QUIBscript\n---------------------\n";
   const LocaleCase& western = kLocales[0];
   const LocaleCase& japanese = kLocales[4];
   {

@@ -28,9 +28,7 @@ class FullDiskInstallTest : public ::testing::Test {
     CreateDirectoryA(kInstallDir, nullptr);
   }
   void TearDown() override {
-    for (const std::string& name : quib_test::FileNames("Q:\\inst\\*")) {
-      if (name != "." && name != "..") DeleteFileA(("Q:\\inst\\" + name).c_str());
-    }
+    for (const std::string& name : Left()) DeleteFileA(("Q:\\inst\\" + name).c_str());
     RemoveDirectoryA(kInstallDir);
     DeleteFileA("Q:\\filler.bin");
   }
@@ -148,9 +146,9 @@ TEST_F(FullDiskInstallTest, QuietEndsAtOnceAndKeepsTheOldFile) {
   EXPECT_EQ(quib_test::ReadFile(kBigTarget), kOldBytes);
   EXPECT_EQ(Left(), std::vector<std::string>{"big.bin"});
   const std::string text = quib_test::ReadFile(log);
-  EXPECT_NE(text.find("Failed: Q:\\inst\\big.bin: " + quib_test::SystemReason(ERROR_DISK_FULL) +
-                      " (Windows error 112)\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Failed: Q:\\inst\\big.bin: " + quib_test::ReasonText(ERROR_DISK_FULL) + "\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("Outcome: failed, a file could not be placed, exit code 1603\r\n"),
             std::string::npos)

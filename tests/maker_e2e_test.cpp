@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using quib::kPackageOffset;
 using quib_test::BothMakersTest;
+using quib_test::kBanner;
 using quib_test::kLinuxMaker;
 using quib_test::kWine;
 using quib_test::ReadFile;
@@ -27,12 +28,6 @@ using quib_test::RunIn;
 using quib_test::RunResult;
 using quib_test::U32At;
 using quib_test::WriteFile;
-
-const char kBanner[] =
-    "Smidquib Maker version 1.0\n"
-    "Builds self-installing QUIB packages for 32-bit Windows\n"
-    "Reads a QUIBscript, writes a QUIBfile\n"
-    "Written by the QUIB developers\n";
 
 // A QUIBfile's file records, read back: stored name and inflated bytes.
 struct Record {

@@ -237,17 +237,14 @@ TEST_F(SwitchesTest, TheLogNamesEveryFileEachCommandAndTheOutcome) {
   EXPECT_TRUE(quib_test::ReadRecord(records_, "logged", 20000).found);
   char windir[MAX_PATH] = "";
   GetWindowsDirectoryA(windir, sizeof(windir));
-  auto reason = [](unsigned long error) {
-    return quib_test::SystemReason(error) + " (Windows error " + std::to_string(error) + ")";
-  };
   const std::vector<std::string> lines = {
       "QUIB installer log",
       "Package: Switches",
       "Install directory: " + inst_ + "\\",
-      "Skipped: " + held + ": " + reason(ERROR_ACCESS_DENIED),
+      "Skipped: " + held + ": " + quib_test::ReasonText(ERROR_ACCESS_DENIED),
       "Placed: " + inst_ + "\\sub\\b.txt",
       "Started: \"" + recorder + "\" logged " + windir,
-      "Not started: missing.exe now: " + reason(ERROR_FILE_NOT_FOUND),
+      "Not started: missing.exe now: " + quib_test::ReasonText(ERROR_FILE_NOT_FOUND),
       "Outcome: installed, exit code 0",
   };
   std::string want;

@@ -202,12 +202,16 @@ std::string SystemReason(unsigned long error) {
   return std::string(text, n);
 }
 
-std::string CannotWriteText(const std::string& target, unsigned long error) {
+std::string ReasonText(unsigned long error) {
   const std::string reason = SystemReason(error);
+  return (reason.empty() ? "" : reason + " ") + "(Windows error " + std::to_string(error) + ")";
+}
+
+std::string CannotWriteText(const std::string& target, unsigned long error) {
   return "Couldn't open the file:\n\t\"" + target +
          "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing "
          "this file again, or \"ignore\" to skip this file.\n\n" +
-         (reason.empty() ? "" : reason + " ") + "(Windows error " + std::to_string(error) + ")";
+         ReasonText(error);
 }
 
 std::string RunnerCommand(const std::string& package, const std::string& install_dir,

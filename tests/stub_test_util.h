@@ -84,6 +84,10 @@ std::string CannotWriteText(const std::string& target, unsigned long error);
 // The system's text for the Windows error `error`, without its line break.
 std::string SystemReason(unsigned long error);
 
+// The reason that the installer gives for the Windows error `error`, in its
+// questions and its log: the system's text, then the code.
+std::string ReasonText(unsigned long error);
+
 // Exit code of the runner when PerformInstall returned, as opposed to 0
 // from the stub's own ExitProcess.
 const int kRunnerReturned = 2;
