@@ -1,6 +1,27 @@
-# The native build's two sub-builds of this same directory, each with a
-# compiler of its own. Both build on every build of this one.
+# The native build's sub-builds of this same directory, each with a
+# compiler of its own. Each builds on every build of this one.
 include(ExternalProject)
+
+# quib_add_sub_build(NAME BINARY_DIR [TESTS] CMAKE_ARGS ARGS...
+# [BUILD_BYPRODUCTS FILES...]): the sub-build NAME of this source directory
+# in BINARY_DIR, configured with the cache settings ARGS and this build's
+# QUIB_WERROR, built on every build of this one and never installed. With
+# TESTS its tests join this build's ctest run; the file that lists them
+# exists once the sub-build has been configured, that is after the first
+# build.
+function(quib_add_sub_build name binary_dir)
+  cmake_parse_arguments(PARSE_ARGV 2 sub "TESTS" "" "CMAKE_ARGS;BUILD_BYPRODUCTS")
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${binary_dir}
+    CMAKE_ARGS ${sub_CMAKE_ARGS} -DQUIB_WERROR=${QUIB_WERROR}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${sub_BUILD_BYPRODUCTS})
+  if(sub_TESTS)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${binary_dir}/CTestTestfile.cmake)
+  endif()
+endfunction()
 
 # The Windows build: the installer stub first, then its stub image, which
 # this build's smidquib embeds too, then smidquib.exe and the Windows tests.
@@ -25,22 +46,14 @@ if(NOT toolchain_old STREQUAL toolchain_md5)
   file(REMOVE_RECURSE ${WIN32_BUILD_DIR} ${CMAKE_BINARY_DIR}/win32-prefix)
 endif()
 file(WRITE ${toolchain_stamp} ${toolchain_md5})
-ExternalProject_Add(win32
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${WIN32_BUILD_DIR}
+quib_add_sub_build(win32 ${WIN32_BUILD_DIR} TESTS
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${WIN32_TOOLCHAIN}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DQUIB_BIN_DIR=${QUIB_BIN_DIR}
     -DQUIB_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
     -DQUIB_PRODUCTS_ONLY=${QUIB_PRODUCTS_ONLY}
-    -DQUIB_WERROR=${QUIB_WERROR}
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${STUB_IMAGE_SOURCE})
-# Its tests join this build's ctest run. The file exists once the sub-build
-# has been configured, that is after the first build.
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${WIN32_BUILD_DIR}/CTestTestfile.cmake)
 
 if(QUIB_PRODUCTS_ONLY)
   return()
@@ -56,9 +69,7 @@ set(SANITIZE_BUILD_DIR ${CMAKE_BINARY_DIR}/sanitize)
 # Debug: with assertions, and unoptimised, which compiles in a quarter of
 # the time and still runs the tests in seconds.
 set(sanitize_flags "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
-ExternalProject_Add(sanitize
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${SANITIZE_BUILD_DIR}
+quib_add_sub_build(sanitize ${SANITIZE_BUILD_DIR} TESTS
   CMAKE_ARGS
     -DQUIB_SANITIZE=ON
     -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
@@ -66,12 +77,7 @@ ExternalProject_Add(sanitize
     -DCMAKE_BUILD_TYPE=Debug
     -DCMAKE_C_FLAGS=${sanitize_flags}
     -DCMAKE_CXX_FLAGS=${sanitize_flags}
-    -DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags}
-    -DQUIB_WERROR=${QUIB_WERROR}
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND "")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
-  ${SANITIZE_BUILD_DIR}/CTestTestfile.cmake)
+    -DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags})
 
 # The fuzz build, with clang (cmake/fuzz.cmake). Each target runs here for
 # a short, bounded time from its seed corpus in fuzz/corpus;
@@ -80,17 +86,12 @@ find_program(QUIB_CLANGXX clang++)
 find_program(QUIB_CLANG clang)
 if(QUIB_CLANGXX AND QUIB_CLANG)
   set(FUZZ_BUILD_DIR ${CMAKE_BINARY_DIR}/fuzz)
-  ExternalProject_Add(fuzz
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}
-    BINARY_DIR ${FUZZ_BUILD_DIR}
+  quib_add_sub_build(fuzz ${FUZZ_BUILD_DIR}
     CMAKE_ARGS
       -DQUIB_FUZZ=ON
       -DCMAKE_C_COMPILER=${QUIB_CLANG}
       -DCMAKE_CXX_COMPILER=${QUIB_CLANGXX}
-      -DCMAKE_BUILD_TYPE=Release
-      -DQUIB_WERROR=${QUIB_WERROR}
-    BUILD_ALWAYS ON
-    INSTALL_COMMAND "")
+      -DCMAKE_BUILD_TYPE=Release)
   foreach(target script_reader package_parser)
     add_test(NAME fuzz.${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/${target}_fuzzer

@@ -16,15 +16,16 @@ build_packages="cmake g++ make googletest zlib1g-dev g++-mingw-w64-i686 libz-min
   python3 patch"
 windows_packages="wine wine32:i386 xvfb"
 fuzz_packages="clang libclang-rt-14-dev"
+package_packages="dpkg-dev strip-nondeterminism"
 case "${1:-}" in
   build) packages=$build_packages ;;
   test)
-    packages="$build_packages $windows_packages $fuzz_packages osslsigncode openssl
-      dpkg-dev strip-nondeterminism lintian unzip clang-format shellcheck locales"
+    packages="$build_packages $windows_packages $fuzz_packages $package_packages osslsigncode
+      openssl lintian unzip clang-format shellcheck locales"
     ;;
   fuzz) packages="$build_packages $fuzz_packages" ;;
   bench) packages="$build_packages $windows_packages" ;;
-  package) packages="$build_packages dpkg-dev strip-nondeterminism" ;;
+  package) packages="$build_packages $package_packages" ;;
   *)
     echo "usage: tools/setup.sh build|test|fuzz|bench|package" >&2
     exit 2

@@ -17,6 +17,7 @@ docs/performance.md come from
 """
 import collections
 import re
+import struct
 import subprocess
 import sys
 
@@ -27,7 +28,7 @@ SMALL_FUNCTION = 64
 
 
 def sections_of(exe):
-    """(name, size in the image, size in the file, file offset) of each
+    """(name, size in the image, size in the file, file offset, RVA) of each
     section of `exe`, in file order."""
     dump = subprocess.run([READOBJ, "--sections", exe], check=True, capture_output=True,
                           text=True).stdout
@@ -35,34 +36,23 @@ def sections_of(exe):
     for block in re.findall(r"Section \{(.*?)\n  \}", dump, re.S):
         fields = dict(re.findall(r"^\s+(\w+): (\S+)", block, re.M))
         found.append((fields["Name"], int(fields["VirtualSize"], 16),
-                      int(fields["RawDataSize"]), int(fields["PointerToRawData"], 16)))
+                      int(fields["RawDataSize"]), int(fields["PointerToRawData"], 16),
+                      int(fields["VirtualAddress"], 16)))
     return found
 
 
-def section_rvas(exe):
-    """(name, RVA) of each section of `exe`, in file order."""
-    dump = subprocess.run([READOBJ, "--sections", exe], check=True, capture_output=True,
-                          text=True).stdout
-    return [(fields["Name"], int(fields["VirtualAddress"], 16))
-            for fields in (dict(re.findall(r"^\s+(\w+): (\S+)", block, re.M))
-                           for block in re.findall(r"Section \{(.*?)\n  \}", dump, re.S))]
-
-
-def import_tables(exe):
-    """{DLL name: bytes} of the import tables that `exe` holds for each DLL
-    (its directory entry, lookup and address tables, hint/name entries and
-    name), and the RVA of the import directory. lld writes these itself for
-    short import libraries, and its map does not list them."""
-    import struct
+def import_tables(exe, sections):
+    """{DLL name: bytes} of the import tables that `exe`, of the sections
+    `sections` (sections_of), holds for each DLL (its directory entry,
+    lookup and address tables, hint/name entries and name), and the RVA of
+    the import directory. lld writes these itself for short import
+    libraries, and its map does not list them."""
     data = open(exe, "rb").read()
     pe = struct.unpack_from("<I", data, 0x3C)[0]
-    count = struct.unpack_from("<H", data, pe + 6)[0]
     optional = pe + 24
-    table = optional + struct.unpack_from("<H", data, pe + 20)[0]
-    spans = [struct.unpack_from("<IIII", data, table + 40 * i + 8) for i in range(count)]
 
     def at(rva):
-        for size, va, raw, pointer in spans:
+        for _, size, _, pointer, va in sections:
             if va <= rva < va + size:
                 return pointer + rva - va
         raise ValueError("RVA %#x outside the sections" % rva)
@@ -157,9 +147,8 @@ def main():
     # Short import libraries leave the import tables out of the map: they
     # are taken from the file, in the section that holds them.
     if not any(who.startswith("imports from") for rows in parts.values() for who in rows):
-        tables, directory = import_tables(exe)
-        for name, virtual, raw, off in sections:
-            rva = [va for n, va in section_rvas(exe) if n == name][0]
+        tables, directory = import_tables(exe, sections)
+        for name, virtual, raw, off, rva in sections:
             if rva <= directory < rva + virtual:
                 for dll, n in tables.items():
                     who = "imports from %s (tables, names)" % dll if dll else \
@@ -167,12 +156,12 @@ def main():
                     parts[name][who] += n
     with open(exe, "rb") as f:
         file_size = len(f.read())
-    first = min(off for _, _, raw, off in sections if raw > 0)
+    first = min(off for _, _, raw, off, _ in sections if raw > 0)
     print("| part | bytes |")
     print("|---|---|")
     print("| headers (DOS stub, PE headers, section table) and their padding | %d |" % first)
     total = first
-    for name, virtual, raw, off in sections:
+    for name, virtual, raw, off, _ in sections:
         if raw == 0:
             print("| %s, %d bytes (none in the file: zero-filled at load) | 0 |" % (name, virtual))
             continue
