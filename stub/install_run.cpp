@@ -2,6 +2,7 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/command_line.h"
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
@@ -10,12 +11,6 @@
 namespace quib {
 
 namespace {
-
-// 1 for the characters that end an unquoted program path on the command
-// line.
-int IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // Appends `text` to the command line `line` of length `*len` with its path
 // variables expanded, cut at the line's capacity. Returns 1 when a path
