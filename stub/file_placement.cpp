@@ -125,13 +125,6 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
 
 namespace {
 
-// The calling thread's last Windows error; never 0, so that a failure
-// that sets none still counts as one.
-DWORD LastError() {
-  const DWORD error = GetLastError();
-  return error != 0 ? error : ERROR_GEN_FAILURE;
-}
-
 // Opens `path` for writing through to the disk, creating it as `how` says.
 HANDLE OpenForWriting(const char* path, DWORD how) {
   return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, how,

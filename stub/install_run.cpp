@@ -31,9 +31,7 @@ DWORD StartProcess(char* line, const char* dir) {
   startup.cb = sizeof(startup);
   if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
                       &process)) {
-    // Never 0, so that a refusal that sets no error still counts as one.
-    const DWORD error = GetLastError();
-    return error != 0 ? error : ERROR_GEN_FAILURE;
+    return LastError();
   }
   // The thread's handle first, then the process's.
   const HANDLE handles[] = {process.hThread, process.hProcess};
