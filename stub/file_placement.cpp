@@ -4,7 +4,6 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
-#include "stub/command_line.h"
 #include "stub/exit_codes.h"
 #include "stub/inflate.h"
 #include "stub/install_log.h"
