@@ -8,10 +8,6 @@ InstallOptions g_options;
 
 namespace {
 
-int IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // Room for one argument: a switch's name ("/dir=") and a path.
 const size_t kArgumentSize = kPathFieldSize + 5;
 

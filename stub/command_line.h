@@ -29,6 +29,12 @@ extern InstallOptions g_options;
 // switch is given twice the last one counts.
 void ParseCommandLine(const char* line, InstallOptions* options);
 
+// 1 for the characters that separate the arguments of a command line, and
+// so end an unquoted program path on it: blank and tab.
+inline int IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 // 1 when errors end the run at once with no message box: under /quiet or
 // /passive.
 inline int Unattended() {

@@ -4,7 +4,6 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
-#include "stub/command_line.h"
 #include "stub/exit_codes.h"
 #include "stub/inflate.h"
 #include "stub/install_log.h"
@@ -124,13 +123,6 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
 }
 
 namespace {
-
-// The calling thread's last Windows error; never 0, so that a failure
-// that sets none still counts as one.
-DWORD LastError() {
-  const DWORD error = GetLastError();
-  return error != 0 ? error : ERROR_GEN_FAILURE;
-}
 
 // Opens `path` for writing through to the disk, creating it as `how` says.
 HANDLE OpenForWriting(const char* path, DWORD how) {

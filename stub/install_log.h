@@ -45,6 +45,10 @@ void LogOutcome(unsigned exit_code);
 
 // AppendReason and what follows are the Windows half (install_log_win32.cpp).
 
+// The calling thread's last Windows error; never 0, so that a failure
+// that sets none still counts as one (ERROR_GEN_FAILURE then).
+uint32_t LastError();
+
 // Opens `path` (created anew, readable by others while it is written) as
 // the log of this run, with its first line. A log that cannot be opened is
 // no log. An empty path does nothing.

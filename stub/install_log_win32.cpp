@@ -17,6 +17,11 @@ void WriteToFile(void* file, const char* line, uint32_t length) {
 
 }  // namespace
 
+uint32_t LastError() {
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
 void AppendReason(char* out, size_t cap, size_t* len, uint32_t error) {
   // The system's own text, in the user's language, without its line break.
   const size_t start = *len;

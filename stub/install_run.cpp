@@ -2,6 +2,7 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/command_line.h"
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
@@ -10,12 +11,6 @@
 namespace quib {
 
 namespace {
-
-// 1 for the characters that end an unquoted program path on the command
-// line.
-int IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 // Appends `text` to the command line `line` of length `*len` with its path
 // variables expanded, cut at the line's capacity. Returns 1 when a path
@@ -36,9 +31,7 @@ DWORD StartProcess(char* line, const char* dir) {
   startup.cb = sizeof(startup);
   if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
                       &process)) {
-    // Never 0, so that a refusal that sets no error still counts as one.
-    const DWORD error = GetLastError();
-    return error != 0 ? error : ERROR_GEN_FAILURE;
+    return LastError();
   }
   // The thread's handle first, then the process's.
   const HANDLE handles[] = {process.hThread, process.hProcess};

@@ -76,7 +76,8 @@ extern "C" void __stdcall StubEntry() {
   ParseCommandLine(GetCommandLineA(), &g_options);
   if (g_options.help) {
     if (!g_options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
-    ExitProcess(kExitInstalled);
+    // Before the log opens: the outcome goes nowhere, the exit code out.
+    EndRun(kExitInstalled);
   }
   OpenInstallLog(g_options.log);
   if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
