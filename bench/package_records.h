@@ -1,11 +1,13 @@
-// Reading a QUIBfile's file records for the benchmark's programs, which
-// exit with code 3 on a file that is not a package as the maker writes it.
+// Reading a QUIBfile's file records for the benchmark's Windows programs,
+// which exit with code 3 on a file that is not a package as the maker
+// writes it, and making the directories of their stored names.
 #ifndef QUIB_BENCH_PACKAGE_RECORDS_H_
 #define QUIB_BENCH_PACKAGE_RECORDS_H_
 
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <windows.h>
 
 #include "format/quib_format.h"
 
@@ -33,6 +35,20 @@ inline FILE* OpenRecords(const char* path, uint32_t* count) {
   if (fseek(f, skip, SEEK_CUR) != 0) exit(3);
   *count = ReadU32(f);
   return f;
+}
+
+// Makes the directories of `path`, a Windows path of at most 1,023
+// characters, past its first `first` characters (an existing directory):
+// one at each backslash, outermost first. Those that exist stay.
+inline void MakeDirectories(const char* path, size_t first) {
+  char dir[1024];
+  for (size_t i = 0; path[i] != 0 && i + 1 < sizeof(dir); ++i) {
+    if (path[i] == '\\' && i > first) {
+      dir[i] = 0;
+      CreateDirectoryA(dir, nullptr);
+    }
+    dir[i] = path[i];
+  }
 }
 
 }  // namespace quib_bench

@@ -1,6 +1,7 @@
 // The installer's limit: reads a QUIBfile's zlib streams and writes each one,
 // inflated with zlib's one-shot uncompress, into a directory, in one
-// process, and nothing else (no dialog, no directories, no write-through).
+// process, and nothing else (no dialog, no write-through); the directories
+// of stored names are made before each file.
 //
 //   bench_uncompress.exe QUIBFILE OUTDIR
 #include <stdint.h>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (uncompress(out, &out_length, in, compressed) != Z_OK) return 4;
     char path[1024];
     snprintf(path, sizeof(path), "%s\\%s", argv[2], name);
+    quib_bench::MakeDirectories(path, strlen(argv[2]));
     HANDLE h =
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
