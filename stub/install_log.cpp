@@ -2,10 +2,12 @@
 
 #include "format/text_field.h"
 #include "stub/exit_codes.h"
+#include "stub/package.h"
 
 namespace quib {
 
 InstallLog g_log;
+char* g_commands_not_started;
 
 void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
   // The digits from the last one back: ten at most, and the zero byte.
@@ -37,6 +39,15 @@ void LogLine(const char* label, const char* text, uint32_t error) {
 }
 
 void LogOutcome(unsigned exit_code) {
+  // A deployment tool's log then tells a command that never started from
+  // one that started and was lost. The install run leaves the list only
+  // when it ends before its commands.
+  char* pos = g_commands_not_started;
+  g_commands_not_started = nullptr;
+  while (pos != nullptr && *pos != 0) {
+    const char* item = NextCommand(&pos);
+    if (*item != 0) LogLine("Not started: ", item, 0);
+  }
   const char* what = "failed, a file could not be placed";
   if (exit_code == kExitInstalled) what = "installed";
   if (exit_code == kExitCancelled) what = "cancelled";

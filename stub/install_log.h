@@ -24,6 +24,11 @@ struct InstallLog {
 // The log of this run; no log until OpenInstallLog sets one.
 extern InstallLog g_log;
 
+// The command list of the install run from its start until it starts the
+// commands; null before and after. A run that ends while it is set logs
+// each of its commands as not started.
+extern char* g_commands_not_started;
+
 // Capacity of one log line and of one message text with its reason.
 const size_t kLogLineSize = 1400;
 
@@ -40,7 +45,9 @@ void AppendReason(char* out, size_t cap, size_t* len, uint32_t error);
 void LogLine(const char* label, const char* text, uint32_t error);
 
 // Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
-// code.
+// code. Before it, each non-empty command of g_commands_not_started gets
+// "Not started: " and the command as written; the list is split in place
+// and the pointer left null.
 void LogOutcome(unsigned exit_code);
 
 // AppendReason and what follows are the Windows half (install_log_win32.cpp).

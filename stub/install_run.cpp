@@ -6,6 +6,7 @@
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
+#include "stub/package_check.h"
 #include "stub/path_variables.h"
 
 namespace quib {
@@ -90,18 +91,19 @@ void StartCommand(char* item, const char* install_dir) {
 
 void PerformInstall(HWND window, const char* install_dir) {
   LogLine("Install directory: ", install_dir, 0);
-  PlaceFiles(window, install_dir);
-
   char* pos = g_package.commands;
   // The loader saw the list terminated inside its field; this keeps the
   // scan inside it all the same.
   g_package.commands[kCommandListSize - 1] = 0;
-  while (*pos != 0) {
-    char* item = pos;
-    while (*pos != 0 && *pos != kCommandSeparator) ++pos;
-    if (*pos == kCommandSeparator) *pos++ = 0;
-    StartCommand(item, install_dir);
-  }
+  // Until they start, a run that ends logs them as not started.
+  g_commands_not_started = pos;
+  // Nothing is created or changed on disk before the whole package has
+  // passed its check.
+  CheckPackage();
+  PlaceFiles(window, install_dir);
+
+  g_commands_not_started = nullptr;
+  while (*pos != 0) StartCommand(NextCommand(&pos), install_dir);
 }
 
 }  // namespace quib

@@ -1,5 +1,5 @@
-// The install run: place every packaged file, then start the post-install
-// commands.
+// The install run: check the whole package, place every packaged file, then
+// start the post-install commands.
 #ifndef QUIB_STUB_INSTALL_RUN_H_
 #define QUIB_STUB_INSTALL_RUN_H_
 
@@ -10,15 +10,19 @@ namespace quib {
 // Capacity of a composed command line.
 const size_t kCommandLineSize = 1024;
 
-// Places all files with PlaceFiles (`window` may be null), then starts each
-// command of g_package's command list in list order, with `install_dir`
-// (ending with a backslash) as current directory, without waiting for it.
+// Checks the whole package (CheckPackage) before anything is created on
+// disk, places all files with PlaceFiles (`window` may be null), then
+// starts each command of g_package's command list in list order, with
+// `install_dir` (ending with a backslash) as current directory, without
+// waiting for it.
 // The program goes to the system as a quoted path: the text between the
 // command's own quotes, or up to one of its blanks (the first at which a
 // program starts); a command without path variables has `install_dir` put
 // in front of it. An empty or blank item starts nothing; a command that
 // cannot be started is passed over. Splits the command list in place, so
-// it runs once per process.
+// it runs once per process. When the run ends before the commands (a
+// damaged package, no memory, abort, a file that cannot be placed
+// unattended), the log tells each of them as not started.
 void PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib
