@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <windows.h>
 
 #include "format/quib_format.h"
@@ -39,10 +40,17 @@ inline FILE* OpenRecords(const char* path, uint32_t* count) {
 
 // Makes the directories of `path`, a Windows path of at most 1,023
 // characters, past its first `first` characters (an existing directory):
-// one at each backslash, outermost first. Those that exist stay.
-inline void MakeDirectories(const char* path, size_t first) {
+// one at each backslash, outermost first, those that exist staying; as
+// the installer does, not again when they are those of the path before,
+// which `last` (1,024 bytes, empty at first) holds.
+inline void MakeDirectories(const char* path, size_t first, char* last) {
+  const char* slash = strrchr(path, '\\');
+  const size_t n = slash != nullptr ? (size_t)(slash - path) : 0;
+  if (n <= first || n >= 1024 || (strncmp(path, last, n) == 0 && last[n] == 0)) return;
+  memcpy(last, path, n);
+  last[n] = 0;
   char dir[1024];
-  for (size_t i = 0; path[i] != 0 && i + 1 < sizeof(dir); ++i) {
+  for (size_t i = 0; i <= n; ++i) {
     if (path[i] == '\\' && i > first) {
       dir[i] = 0;
       CreateDirectoryA(dir, nullptr);

@@ -24,7 +24,9 @@ of each program.
     imports kernel32 alone, bench_uncompress_stub_dlls.exe every DLL that
     the installer stub imports, whose loading Wine charges to each start.
     bench_write_stub_dlls.exe, with the same DLLs, only creates and writes
-    files of the same names and sizes from memory: the limit. The stub with the
+    files of the same names and sizes from memory: the limit; with --read
+    it also reads the package's streams first, with --empty it only creates
+    the files. The stub with the
     other inflater (bench_quibstub_*.exe), and each --stub, runs the same
     package data behind its own image: NAME=EXE@OFFSET names a stub that
     reads its package at OFFSET. --installer-only leaves the maker out,
@@ -323,9 +325,12 @@ def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
             path = os.path.join(work, "%s-%s.exe" % (name, stub_name.replace(" ", "-")))
             restub(package, offset, exe, stub_offset, path)
         commands.append((stub_name, [wine, path], emptied(corpus.install, False), None))
-    for base in ["bench_uncompress", "bench_uncompress_stub_dlls", "bench_write_stub_dlls"]:
-        commands.append((base, [wine, os.path.join(win32, base + ".exe"), package,
-                                windows_path(corpus.baseline_out)],
+    for base, option in [("bench_uncompress", ""), ("bench_uncompress_stub_dlls", ""),
+                         ("bench_write_stub_dlls", ""), ("bench_write_stub_dlls", "--read"),
+                         ("bench_write_stub_dlls", "--empty")]:
+        commands.append(((base + " " + option).strip(),
+                         [wine, os.path.join(win32, base + ".exe"), package,
+                          windows_path(corpus.baseline_out)] + ([option] if option else []),
                          emptied(corpus.baseline_out, True), None))
     results = interleaved(commands, pairs)
     if files_under(corpus.install) != corpus.placed_files(name):

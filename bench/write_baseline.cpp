@@ -2,11 +2,12 @@
 // QUIBfile, under their stored names and with their sizes, from one block
 // in memory, in one process, and inflates nothing: what any installer of
 // the package pays for its files, whatever its inflater. The directories of
-// stored names are made before each file. With --read it also reads every
-// zlib stream into a block of its own first, as the installer loads its
-// package, and writes nothing different.
+// stored names are made before the first file in them. With --read it also
+// reads every zlib stream into a block of its own first, as the installer
+// loads its package, and writes nothing different; with --empty it creates
+// every file empty: the names alone.
 //
-//   bench_write_stub_dlls.exe QUIBFILE OUTDIR [--read]
+//   bench_write_stub_dlls.exe QUIBFILE OUTDIR [--read | --empty]
 //
 // Linked with every DLL that the installer stub imports (stub_dlls.cpp),
 // so that it starts as the stub does.
@@ -34,8 +35,13 @@ struct Record {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && (argc != 4 || strcmp(argv[3], "--read") != 0)) return 2;
-  const bool read_streams = argc == 4;
+  const char* option = argc == 4 ? argv[3] : "";
+  if (argc < 3 || argc > 4 ||
+      (argc == 4 && strcmp(option, "--read") != 0 && strcmp(option, "--empty") != 0)) {
+    return 2;
+  }
+  const bool read_streams = strcmp(option, "--read") == 0;
+  const bool empty = strcmp(option, "--empty") == 0;
   uint32_t count = 0;
   FILE* f = quib_bench::OpenRecords(argv[1], &count);
   std::vector<Record> records(count);
@@ -56,17 +62,19 @@ int main(int argc, char** argv) {
   }
   fclose(f);
   // Bytes that no file system stores in less room than they take.
-  std::vector<unsigned char> bytes(largest);
-  for (uint32_t i = 0; i < largest; ++i) bytes[i] = (unsigned char)(i * 2654435761u >> 24);
+  std::vector<unsigned char> bytes(empty ? 1 : largest);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (unsigned char)(i * 2654435761u >> 24);
+  char last_dir[1024] = "";
   for (const Record& r : records) {
     char path[1024];
     snprintf(path, sizeof(path), "%s\\%s", argv[2], r.name);
-    quib_bench::MakeDirectories(path, strlen(argv[2]));
+    quib_bench::MakeDirectories(path, strlen(argv[2]), last_dir);
     HANDLE h =
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), r.size, &written, nullptr) ||
-        written != r.size) {
+    const DWORD size = empty ? 0 : r.size;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), size, &written, nullptr) ||
+        written != size) {
       return 5;
     }
     CloseHandle(h);
