@@ -3,7 +3,7 @@
 
     run.py BUILD_DIR --package-offset N [--scale S] [--pairs N]
            [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only]
-           [--package corpus|large|big600|files3000]...
+           [--package corpus|large|big600|files3000|none]...
 
 N is the package offset that the build's maker writes at (tools/bench.sh
 takes it from the build). Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
@@ -17,12 +17,13 @@ of each program.
     compresses the same files in one process; and its peak memory against
     the sum of the compression bounds plus the largest file.
   - The installer under Wine (a silent package into an empty directory), on
-    four packages: the whole corpus; its one large file alone; a 64 MiB
-    file with 600 small files (big600); and 3,000 files in 30 directories
-    (files3000). Two baselines only read the package's streams, inflate
-    them with zlib's uncompress and write them: bench_uncompress.exe
-    imports kernel32 alone, bench_uncompress_stub_dlls.exe every DLL that
-    the installer stub imports, whose loading Wine charges to each start.
+    five packages: the whole corpus; its one large file alone; a 64 MiB
+    file with 600 small files (big600); 3,000 files in 30 directories
+    (files3000); and none, no file at all, for what starting costs. Two
+    baselines only read the package's streams, inflate them with zlib's
+    uncompress and write them: bench_uncompress.exe imports kernel32
+    alone, bench_uncompress_stub_dlls.exe every DLL that the installer stub
+    imports, whose loading Wine charges to each start.
     bench_write_stub_dlls.exe, with the same DLLs, only creates and writes
     files of the same names and sizes from memory: the limit; with --read
     it also reads the package's streams first, with --empty it only creates
@@ -119,7 +120,7 @@ def parse_args():
     parser.add_argument("--stub", action="append", default=[])
     parser.add_argument("--installer-only", action="store_true")
     parser.add_argument("--maker-only", action="store_true")
-    parser.add_argument("--package", choices=["corpus", "large", "big600", "files3000"],
+    parser.add_argument("--package", choices=["corpus", "large", "big600", "files3000", "none"],
                         action="append",
                         help="the installer's packages to measure (default: all)")
     return parser.parse_args()
@@ -157,6 +158,8 @@ class Corpus:
             "large": [("", "", "large.bin")],
             "big600": [("", "big600", "*")],
             "files3000": [("d%d" % d, "files3000/d%d" % d, "*") for d in range(10, 40)],
+            # No file at all: what starting the programs costs.
+            "none": [],
         }
 
     def write_scripts(self):
@@ -339,6 +342,8 @@ def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
     for other, _, _, _ in commands:
         if other != "QUIB":
             report.row(label, "QUIB", results["QUIB"], other, results[other])
+    if not corpus.package_bytes(name):
+        return
     # The inflaters alone, in memory, in one process: lines of the stub's
     # time, zlib's time and their ratio.
     out = subprocess.run([wine, os.path.join(win32, "bench_inflate_time.exe"), package,
