@@ -1,8 +1,12 @@
 // What people read of the installer besides its dialog, in whole runs under
-// Wine: the rows of the /? box line up in the box's own font.
+// Wine: the rows of the /? box line up in the box's own font, and the sample
+// log of docs/windows.md is what a run of the demo package writes.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,14 @@ std::vector<std::string> Lines(const std::string& text, const std::string& separ
   return lines;
 }
 
+// Replaces every `from` in `text` by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 BOOL CALLBACK FindTextControl(HWND child, LPARAM param) {
   char cls[16] = "", text[4] = "";
   GetClassNameA(child, cls, sizeof(cls));
@@ -61,6 +73,27 @@ int DrawnWidth(HDC dc, const std::string& text) {
   DrawTextA(dc, text.c_str(), (int)text.size(), &rect,
             DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
   return rect.right - rect.left;
+}
+
+// Waits up to `timeout_ms` for a process that `parent` started from an
+// executable named `exe`; its id, or 0.
+DWORD WaitForChild(DWORD parent, const char* exe, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && found == 0;
+         more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exe) == 0) {
+        found = entry.th32ProcessID;
+      }
+    }
+    CloseHandle(snapshot);
+    if (found != 0 || GetTickCount() - start > timeout_ms) return found;
+    Sleep(20);
+  }
 }
 
 class TextsTest : public quib_test::InstallTest {};
@@ -149,6 +182,89 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
     }
     EXPECT_GE(ink, row.words_at) << "\"" << row.text << "\" in the picture";
     EXPECT_LE(ink, row.words_at + 2) << "\"" << row.text << "\" in the picture";
+  }
+}
+
+// The sample log of docs/windows.md, line by line, with the directories of
+// the machine it was written on taken as those of this one: the demo
+// package of examples/, made by smidquib.exe, installed through its dialog
+// with /log=, Skins\blue.skn held open so that it cannot be replaced, and
+// Ignore pressed for it.
+TEST_F(TextsTest, TheSampleLogOfTheDocsIsWhatTheDemoWrites) {
+  namespace fs = std::filesystem;
+  const std::string doc = quib_test::ReadFile(FromUnix(QUIB_SOURCE_DIR "/docs/windows.md"));
+  const size_t sample_at = doc.find("```\nQUIB installer log\n");
+  ASSERT_NE(sample_at, std::string::npos) << "docs/windows.md shows no log";
+  const size_t sample_end = doc.find("\n```", sample_at + 4);
+  ASSERT_NE(sample_end, std::string::npos);
+  const std::vector<std::string> sample =
+      Lines(doc.substr(sample_at + 4, sample_end + 1 - (sample_at + 4)), "\n");
+
+  const std::string examples = FromUnix(QUIB_EXAMPLES_DIR);
+  const std::string work = dir_ + "\\demo";
+  fs::create_directory(work);
+  fs::copy_file(examples + "\\demo.qsc", work + "\\demo.qsc");
+  fs::copy(examples + "\\demo", work + "\\demo", fs::copy_options::recursive);
+  ASSERT_EQ(quib_test::RunAnswering("\"" + FromUnix(QUIB_MAKER_EXE) + "\" demo.qsc", work,
+                                    NoBoxExpected, &boxes_),
+            0);
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((inst_ + "\\Skins").c_str(), nullptr));
+  const std::string held = inst_ + "\\Skins\\blue.skn";
+  const intptr_t token = quib_test::MakeUnopenable(held);
+  const std::string log = dir_ + "\\demo.log";
+  InstallerProcess installer;
+  ASSERT_TRUE(installer.Start(
+      "\"" + work + "\\demo.exe\" \"/dir=" + inst_ + "\" \"/log=" + log + "\"", work));
+  const HWND dialog = installer.WaitForDialog();
+  ASSERT_NE(dialog, nullptr);
+  quib_test::Press(dialog, IDOK);
+  // Ignore for the file held open, OK for any other box.
+  bool ignored = false;
+  while (!installer.Ended()) {
+    for (HWND w : installer.VisibleWindows()) {
+      if (GetDlgItem(w, IDC_DIRECTORY) != nullptr) continue;
+      quib_test::WaitUntilIdle(w);
+      const Box box = quib_test::DescribeBox(w);
+      if (!box.has_ok && !box.has_ignore) continue;
+      ignored = ignored || box.has_ignore;
+      installer.Answer(box, box.has_ignore ? IDIGNORE : IDOK);
+    }
+    Sleep(5);
+  }
+  EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
+  quib_test::Release(token, held);
+  EXPECT_TRUE(ignored) << "no question about " << held;
+  // The read-me opens once the files are in place; it is closed again here.
+  const DWORD notepad = WaitForChild(installer.pid(), "notepad.exe", 5000);
+  EXPECT_NE(notepad, 0u) << "the read-me was not opened";
+  if (notepad != 0) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, notepad);
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+
+  char windir[MAX_PATH] = "";
+  GetWindowsDirectoryA(windir, sizeof(windir));
+  std::vector<std::string> expected;
+  for (std::string line : sample) {
+    line = ReplaceAll(line, "C:\\Program Files\\Harbek\\", inst_ + "\\");
+    line = ReplaceAll(line, "C:\\Windows\\", std::string(windir) + "\\");
+    // The reason in this system's words.
+    const size_t code_at = line.rfind(" (Windows error ");
+    const size_t reason_at = line.rfind(": ", code_at);
+    if (code_at != std::string::npos && reason_at != std::string::npos) {
+      const unsigned long error = strtoul(line.c_str() + code_at + 16, nullptr, 10);
+      line = line.substr(0, reason_at + 2) + quib_test::ReasonText(error);
+    }
+    expected.push_back(line);
+  }
+  const std::vector<std::string> written = Lines(quib_test::ReadFile(log), "\r\n");
+  for (size_t i = 0; i < expected.size() || i < written.size(); ++i) {
+    EXPECT_EQ(i < written.size() ? written[i] : "<no line>",
+              i < expected.size() ? expected[i] : "<no line>")
+        << "line " << i + 1 << " of the log, against the sample's";
   }
 }
 
