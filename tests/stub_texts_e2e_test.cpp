@@ -66,6 +66,20 @@ BOOL CALLBACK FindTextControl(HWND child, LPARAM param) {
   return TRUE;
 }
 
+// Whether the screen shows the window of `window` at every fourth pixel of
+// the rectangle of `window`, its child, no other window lying over it.
+bool Uncovered(HWND window) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return false;
+  const HWND root = GetAncestor(window, GA_ROOT);
+  for (LONG y = rect.top; y < rect.bottom; y += 4) {
+    for (LONG x = rect.left; x < rect.right; x += 4) {
+      if (GetAncestor(WindowFromPoint(POINT{x, y}), GA_ROOT) != root) return false;
+    }
+  }
+  return true;
+}
+
 // Width in pixels of `text` drawn on one line into `dc` as a message box
 // draws its text, tabs expanded.
 int DrawnWidth(HDC dc, const std::string& text) {
@@ -117,10 +131,19 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
   HWND text = nullptr;
   EnumChildWindows(box.window, FindTextControl, reinterpret_cast<LPARAM>(&text));
   ASSERT_NE(text, nullptr);
-  RedrawWindow(box.window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Sleep(300);
-  const quib_test::Image shot = quib_test::CaptureWindow(text);
+  // The picture comes from the screen, which the windows of other tests
+  // share: the box goes above them all, and the picture counts once no
+  // window lay over its text, before or after it was taken.
+  SetWindowPos(box.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  quib_test::Image shot;
+  for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
+    RedrawWindow(box.window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);
+    if (!Uncovered(text)) continue;
+    shot = quib_test::CaptureWindow(text);
+    if (!Uncovered(text)) shot = quib_test::Image();
+  }
   const std::string shots = FromUnix(QUIB_SCREENSHOT_DIR);
   CreateDirectoryA(shots.c_str(), nullptr);
   quib_test::WriteFile(shots + "\\help-box.png",
@@ -167,7 +190,7 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
   // The picture: one line of the font's height for each line of the text,
   // none broken, and in each row the first ink behind the first words at
   // the column, give or take the first letter's own margin.
-  ASSERT_GT(shot.width, 0);
+  ASSERT_GT(shot.width, 0) << "other windows lay over the box whenever it was photographed";
   EXPECT_EQ(shot.height, (int)lines.size() * tm.tmHeight) << "a line of the box was broken";
   const std::string background = shot.rgb.substr(((size_t)shot.width - 1) * 3, 3);
   for (const Row& row : rows) {
