@@ -66,8 +66,8 @@ BOOL CALLBACK FindTextControl(HWND child, LPARAM param) {
   return TRUE;
 }
 
-// Whether the screen shows the window of `window` at every fourth pixel of
-// the rectangle of `window`, its child, no other window lying over it.
+// Whether the screen shows `window` or its window at every fourth pixel of
+// the rectangle of `window`, no other window lying over it.
 bool Uncovered(HWND window) {
   RECT rect;
   if (!GetWindowRect(window, &rect)) return false;
@@ -131,23 +131,23 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
   HWND text = nullptr;
   EnumChildWindows(box.window, FindTextControl, reinterpret_cast<LPARAM>(&text));
   ASSERT_NE(text, nullptr);
-  // The picture comes from the screen, which the windows of other tests
-  // share: the box goes above them all, and the picture counts once no
-  // window lay over its text, before or after it was taken.
+  // The pictures come from the screen, which the windows of other tests
+  // share: the box goes above them all, and the pictures count once no
+  // window lay over the box, before or after they were taken.
   SetWindowPos(box.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  quib_test::Image shot;
+  quib_test::Image shot, whole;
   for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
     RedrawWindow(box.window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(300);
-    if (!Uncovered(text)) continue;
+    if (!Uncovered(box.window)) continue;
     shot = quib_test::CaptureWindow(text);
-    if (!Uncovered(text)) shot = quib_test::Image();
+    whole = quib_test::CaptureWindow(box.window);
+    if (!Uncovered(box.window)) shot = quib_test::Image();
   }
   const std::string shots = FromUnix(QUIB_SCREENSHOT_DIR);
   CreateDirectoryA(shots.c_str(), nullptr);
-  quib_test::WriteFile(shots + "\\help-box.png",
-                       quib_test::EncodePng(quib_test::CaptureWindow(box.window)));
+  if (shot.width > 0) quib_test::WriteFile(shots + "\\help-box.png", quib_test::EncodePng(whole));
   installer.Answer(box, IDOK);
   EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
 
