@@ -1,6 +1,6 @@
 # The native build's end-to-end tests: both makers run on the same scripts,
-# writes onto a full file system, the stub image step, and two builds of
-# the programs compared.
+# writes onto a full file system, the exit codes as docs/windows.md shows
+# them, the stub image step, and two builds of the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/name_rules_e2e_test.cpp
   tests/both_makers.cpp tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
@@ -45,6 +45,12 @@ target_compile_definitions(full_disk_tests PRIVATE
 add_dependencies(full_disk_tests smidquib win32)
 gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
+
+# The exit codes of docs/windows.md: its table, and its transcript run
+# under Wine as it stands.
+add_test(NAME e2e.docs_exit_codes
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/exit_codes_doc_test.sh ${CMAKE_SOURCE_DIR}
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
 
 add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake

@@ -150,3 +150,16 @@ add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
     -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)
+
+# What people read of the installer besides its dialog: the /? box, whose
+# picture goes to <build>/screenshots, and the sample log of
+# docs/windows.md, against a run of the demo package.
+add_executable(stub_texts_tests tests/stub_texts_e2e_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_texts_tests PRIVATE quib_stub_test_util)
+add_dependencies(stub_texts_tests smidquib)
+target_compile_definitions(stub_texts_tests PRIVATE
+  "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_EXAMPLES_DIR=\"${CMAKE_SOURCE_DIR}/examples\""
+  "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\""
+  "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
+gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)

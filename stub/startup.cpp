@@ -40,13 +40,17 @@ void InitProgressBarClass(int restricted) {
 }
 
 // What /? shows: each switch and each exit code, in few words (docs/windows.md
-// has the rest).
+// has the rest). A message box puts tab stops every eight average character
+// widths of its font, and a switch may be wider than that in one font and
+// narrower in another: each switch has a line of its own, and its words start
+// on the next line at the first tab stop, where the exit codes' words start
+// too, in any font.
 const char kHelp[] =
-    "/quiet\tno window, no question\n"
-    "/passive\tprogress only, no question\n"
-    "/dir=PATH\tinstall directory\n"
-    "/log=FILE\tlog file\n"
-    "/?\tthis help\n\n"
+    "/quiet\n\tno window, no question\n"
+    "/passive\n\tprogress only, no question\n"
+    "/dir=PATH\n\tinstall directory\n"
+    "/log=FILE\n\tlog file\n"
+    "/?\n\tthis help\n\n"
     "Exit codes:\n"
     "0\tinstalled\n"
     "1602\tcancelled\n"
