@@ -47,6 +47,8 @@ add_library(quib_maker STATIC
   maker/file_table.cpp
   maker/install_limit.cpp
   maker/maker_settings.cpp
+  maker/name_case.cpp
+  maker/name_case_table.cpp
   maker/name_rules.cpp
   maker/package_output.cpp
   maker/script_reader.cpp
