@@ -84,6 +84,7 @@ add_executable(maker_tests
   maker/compress_queue_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/name_case_test.cpp
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/script_reader_test.cpp
