@@ -5,6 +5,7 @@
 // C.UTF-8, whose package code page is 1252 on both.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <map>
@@ -299,6 +300,43 @@ TEST_F(TreeTest, AnInstalledTreeIsTheTreeByteForByte) {
   EXPECT_TRUE(placed == expected);
   EXPECT_EQ(placed["B/file-link.txt"], "one");
   EXPECT_EQ(placed["Überblick/café.txt"], "café");
+}
+
+// The closing line counts in the singular too; a folder that cannot be
+// searched ends the run, with what was tried on standard error.
+TEST_F(FoundNamesTest, ATreesClosingLineAndItsFailures) {
+  File("one/f/x.txt", "x");
+  Folder("one/empty");
+  Link("f", "one/link");
+  const std::string a(200, 'a'), b(60, 'b');
+  File("long/" + a + "/" + b + "/x.txt", "x");
+  struct Case {
+    std::string script, messages, err;
+  } cases[] = {
+      {"AddTree one\n",
+       "Added file 1: \"x.txt\" (9/1 bytes)\nAdded tree \"one\": 1 file; passed over 1 empty "
+       "folder and 1 link to a folder\n",
+       ""},
+      {"AddTree nowhere\n", "AddTree failed on line 1 (folder not found)\n",
+       "Tried the folder \"nowhere\\\" in the current directory \"<cwd>\": it is not a folder "
+       "that can be read\n"},
+      {"AddTree one\\f\\x.txt\n", "AddTree failed on line 1 (folder not found)\n",
+       "Tried the folder \"one\\f\\x.txt\\\" in the current directory \"<cwd>\": it is not a "
+       "folder that can be read\n"},
+      {"AddTree long\n", "AddTree failed on line 1 (folder not found)\n",
+       "Tried the folder \"long\\" + a +
+           "\\\" in the current directory \"<cwd>\": a folder in it has a path longer than 259 "
+           "characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    File("s.qsc", c.script);
+    const RunResult r = RunWithErrors({"s.qsc"}, c.err, c.err);
+    const bool fails = c.messages.find("failed") != std::string::npos;
+    EXPECT_EQ(r.exit_code, fails ? 1 : 0);
+    EXPECT_EQ(r.out.substr(0, strlen(kBanner) + strlen(kHeading) + c.messages.size()),
+              std::string(kBanner) + kHeading + c.messages);
+  }
 }
 
 }  // namespace
