@@ -317,6 +317,11 @@ TEST_F(FoundNamesTest, ATreesClosingLineAndItsFailures) {
        "Added file 1: \"x.txt\" (9/1 bytes)\nAdded tree \"one\": 1 file; passed over 1 empty "
        "folder and 1 link to a folder\n",
        ""},
+      // The folder that the line names may be a link itself.
+      {"AddTree one\\link\n",
+       "Added file 1: \"x.txt\" (9/1 bytes)\nAdded tree \"one\\link\": 1 file; passed over 0 "
+       "empty folders and 0 links to folders\n",
+       ""},
       {"AddTree nowhere\n", "AddTree failed on line 1 (folder not found)\n",
        "Tried the folder \"nowhere\\\" in the current directory \"<cwd>\": it is not a folder "
        "that can be read\n"},
