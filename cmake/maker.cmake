@@ -47,6 +47,8 @@ add_library(quib_maker STATIC
   maker/file_table.cpp
   maker/install_limit.cpp
   maker/maker_settings.cpp
+  maker/name_case.cpp
+  maker/name_case_table.cpp
   maker/name_rules.cpp
   maker/package_output.cpp
   maker/script_reader.cpp
@@ -82,6 +84,7 @@ add_executable(maker_tests
   maker/compress_queue_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/name_case_test.cpp
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/script_reader_test.cpp

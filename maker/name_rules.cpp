@@ -239,4 +239,25 @@ bool MatchesExpression(const char* expression, const char* name) {
   }
 }
 
+const char* const kPathVariables[kPathVariableCount] = {
+    "$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR", "$DSPDIR", "$WINDIR", "$SYSDIR"};
+
+const char* PathVariableAt(const char* text) {
+  if (text[0] != '$') return nullptr;
+  for (const char* variable : kPathVariables) {
+    if (strncmp(text, variable, strlen(variable)) == 0) return variable;
+  }
+  return nullptr;
+}
+
+const char* FindPathVariable(const char* text) {
+  // The installer scans byte by byte, and so does this: a "$" is never the
+  // second byte of a double-byte character.
+  for (const char* p = strchr(text, '$'); p != nullptr; p = strchr(p + 1, '$')) {
+    const char* variable = PathVariableAt(p);
+    if (variable != nullptr) return variable;
+  }
+  return nullptr;
+}
+
 }  // namespace quib

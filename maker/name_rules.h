@@ -87,6 +87,20 @@ bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
 // character is a whole UTF-8 sequence where one stands, else a byte.
 bool MatchesExpression(const char* expression, const char* name);
 
+// The path variables that the installer replaces, in the order in which it
+// tests them: a "$" and upper-case letters.
+extern const char* const kPathVariables[];
+const int kPathVariableCount = 7;
+
+// The path variable that `text` begins with, as the installer matches one:
+// byte for byte, with regard to case, nothing required after it. Returns
+// the variable, or null when `text` begins with none.
+const char* PathVariableAt(const char* text);
+
+// The first path variable that the installer would replace in `text`, or
+// null when it would replace none: "$instdir" and "a$b" hold none.
+const char* FindPathVariable(const char* text);
+
 // The three DOS wildcards, as Windows spells them.
 const char kDosStar = '<';
 const char kDosQm = '>';

@@ -211,5 +211,39 @@ TEST(NameRulesTest, NamesAreTheSameApartFromTheCaseOfAsciiLetters) {
   }
 }
 
+// The path variables are found as the installer finds them: at any "$",
+// byte for byte, with nothing required after the name.
+TEST(NameRulesTest, PathVariablesAreFoundAsTheInstallerFindsThem) {
+  struct Case {
+    const char* text;
+    const char* variable;  // null: none
+  } cases[] = {
+      {"$SYSDIR.ini", "$SYSDIR"},
+      {"$INSTDIR", "$INSTDIR"},
+      {"$WINDIR", "$WINDIR"},
+      {"a$PROGRAMFILESb", "$PROGRAMFILES"},
+      {"$$DESKTOP", "$DESKTOP"},
+      {"x$VISDIRy$DSPDIR", "$VISDIR"},
+      {"sub\\$DSPDIR\\a.dll", "$DSPDIR"},
+      {"$instdir.txt", nullptr},
+      {"$InstDir", nullptr},
+      {"a$b.txt", nullptr},
+      {"$INSTDI", nullptr},
+      {"$", nullptr},
+      {"", nullptr},
+      {"no dollar", nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* found = FindPathVariable(c.text);
+    if (c.variable == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.text;
+    } else {
+      EXPECT_STREQ(found, c.variable) << c.text;
+    }
+  }
+  EXPECT_STREQ(PathVariableAt("$WINDIR\\x"), "$WINDIR");
+  EXPECT_EQ(PathVariableAt("x$WINDIR"), nullptr);
+}
+
 }  // namespace
 }  // namespace quib

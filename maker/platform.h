@@ -78,6 +78,10 @@ struct FindData {
   // Neither a regular file nor a directory (a pipe, a socket, a device),
   // which only the POSIX file systems hold.
   int is_special;
+  // The entry is a link: a symbolic link, or on Windows a junction too.
+  // Opening it opens what it leads to; for a directory, `is_directory`
+  // tells what it leads to.
+  int is_link;
 };
 
 // An open file search; opaque. FindNext and FindDone (search_list.h) hand

@@ -265,6 +265,39 @@ TEST_F(NotRegularFileTest, OpeningOneIsRefusedAtOnce) {
   EXPECT_EQ(fclose(out), 0);
 }
 
+// A search tells a link from what it leads to, and still gives what it
+// leads to: a folder, a file, or nothing.
+TEST_F(PlatformTest, LinksAreToldFromWhatTheyLeadTo) {
+  fs::create_directories("d/real");
+  quib_test::WriteFile("d/file.txt", "f");
+  fs::create_directory_symlink("real", "d/folder-link");
+  fs::create_symlink("file.txt", "d/file-link");
+  fs::create_symlink("nothing", "d/dangling");
+  fs::create_directory_symlink("..", "d/real/up");
+  struct Case {
+    const char* pattern;
+    const char* name;
+    int is_directory, is_link;
+  } cases[] = {
+      {"d\\real", "real", 1, 0},
+      {"d\\file.txt", "file.txt", 0, 0},
+      {"d\\folder-link", "folder-link", 1, 1},
+      {"d\\file-link", "file-link", 0, 1},
+      {"d\\dangling", "dangling", 0, 1},
+      {"d\\real\\up", "up", 1, 1},
+  };
+  for (const Case& c : cases) {
+    FindData found;
+    FindHandle* search = FindFirst(c.pattern, &found);
+    ASSERT_NE(search, nullptr) << c.pattern;
+    EXPECT_STREQ(found.name, c.name);
+    EXPECT_EQ(found.is_directory, c.is_directory) << c.pattern;
+    EXPECT_EQ(found.is_link, c.is_link) << c.pattern;
+    EXPECT_EQ(found.is_special, 0) << c.pattern;
+    FindDone(search);
+  }
+}
+
 TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   fs::create_directories("adir");
   errno = 0;

@@ -129,6 +129,16 @@ void GetCurrentDir(char* dir, size_t cap) {
   if (n == 0 || n >= cap) SetField(dir, cap, "?");
 }
 
+// Whether the found entry is a link to another file or directory: a
+// reparse point whose tag stands for another name (a symbolic link, a
+// junction), as opposed to one that holds data of its own (a file that the
+// cloud keeps, a deduplicated file). Wine marks the symbolic links of the
+// Unix file system as reparse points without a tag.
+static bool IsLink(const WIN32_FIND_DATAW& entry) {
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  return entry.dwReserved0 == 0 || IsReparseTagNameSurrogate(entry.dwReserved0);
+}
+
 // FindFirstFileA hands out names in the volume's order: sorted on NTFS, in
 // directory order on FAT, in any order from a share. So everything is read
 // first and sorted.
@@ -150,6 +160,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
                                item.refusal.reason != kTextTooLong);
     item.is_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
+    item.is_link = IsLink(entry);
     // A name too long for a path field in the code page cannot be stored:
     // it is not found.
     if (fits) search = AppendFound(search, item);

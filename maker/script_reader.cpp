@@ -4,11 +4,13 @@
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "format/text_field.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
+#include "maker/name_case.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
 #include "maker/search_list.h"
@@ -106,10 +108,6 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
   return 1;
 }
 
-// The path variables that the installer replaces, always in upper case.
-static const char* const kPathVariables[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
-                                             "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
-
 // Warns of every "$" word of `text` that is a path variable apart from
 // letter case, which the installer would leave as it is.
 static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int line_number) {
@@ -122,7 +120,8 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
       ++n;
     }
     word[n] = 0;
-    for (const char* variable : kPathVariables) {
+    for (int i = 0; i < kPathVariableCount; ++i) {
+      const char* variable = kPathVariables[i];
       if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
         QueuePrintf(queue,
                     "Warning: \"%s\" on line %d is not a path variable: path variables are "
@@ -133,10 +132,90 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
   }
 }
 
+// Checks the names that the package would hold for one found file, before
+// the file is read. The name below the folder searched, `below` (the found
+// name, or for a tree its path below the tree's folder), may not hold a
+// path variable, which the installer would replace: only the author's own
+// SetOutPath may. And the stored name, `out_path` followed by `below`, may
+// not differ only in letter case from one added before, which Windows
+// would take for the same file. Returns 0, or 1 after the refusal.
+static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char* below,
+                           const char* out_path, int line_number) {
+  const char* variable = FindPathVariable(below);
+  if (variable != nullptr) {
+    return DrainAndFail(queue,
+                        "AddFile: \"%s\" holds \"%s\", which the installer would take for a path "
+                        "variable\nAddFile failed on line %d\n",
+                        below, variable, line_number);
+  }
+  char stored[2 * kPathFieldSize];
+  snprintf(stored, sizeof(stored), "%s%s", out_path, below);
+  // A longer one is refused when the file is read.
+  if (strlen(stored) + 1 > kMaxNameLength) return 0;
+  int earlier_line = 0;
+  const char* earlier = RecordStoredName(names, stored, line_number, &earlier_line);
+  if (earlier != nullptr) {
+    return DrainAndFail(queue,
+                        "AddFile: \"%s\" differs only in letter case from \"%s\", added on line "
+                        "%d: Windows would install them as one file\nAddFile failed on line %d\n",
+                        stored, earlier, earlier_line, line_number);
+  }
+  return 0;
+}
+
+// Adds the file `found` of the folder `folder` (its path, empty or ending
+// with a backslash) as the AddFile statement on `line_number` adds a file,
+// stored as `out_path`, then `below_folder` (for a tree, the folders below
+// its own, each ending with a backslash; else empty), then the found name.
+// Returns 0, or 1 after the messages of the failure, which end the reading.
+static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* folder,
+                        const char* below_folder, const char* out_path, const FindData& found,
+                        int line_number) {
+  // The path as it would be opened, for the messages; it may pass the
+  // field.
+  char joined[2 * kPathFieldSize];
+  snprintf(joined, sizeof(joined), "%s%s", folder, found.name);
+  if (found.is_special) {
+    const int result =
+        DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
+    if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
+    return result;
+  }
+  if (found.refusal.reason != kTextConverted) {
+    char message[2 * kFoundNameSize];
+    FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
+  char below[2 * kPathFieldSize];
+  snprintf(below, sizeof(below), "%s%s", below_folder, found.name);
+  if (CheckStoredName(queue, names, below, out_path, line_number) != 0) return 1;
+  const size_t dir_length = strlen(folder);
+  if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
+    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
+    if (!queue->failed) {
+      ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
+    }
+    return result;
+  }
+  char entry_out_path[2 * kPathFieldSize];
+  snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
+  if (strlen(entry_out_path) > kPathFieldSize - 1) {
+    // Deep in a tree the output path itself passes the field.
+    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
+    if (!queue->failed) {
+      ExplainName("Tried the file", joined,
+                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
+                  entry_out_path, found.name);
+    }
+    return result;
+  }
+  return QueueFile(queue, joined, entry_out_path, line_number);
+}
+
 // Carries out the AddFile statement on `line_number`: every file that
 // `pattern` finds is queued with the current output path.
-static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
-                            int line_number) {
+static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char* pattern,
+                            const char* out_path, int line_number) {
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
@@ -151,6 +230,9 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     return 1;
   }
   const size_t dir_length = DirectoryLength(pattern, "\\");
+  char folder[kPathFieldSize];
+  memcpy(folder, pattern, dir_length);
+  folder[dir_length] = 0;
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.
@@ -158,43 +240,156 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   int result = 0;
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
-    // The path as it would be opened, for the messages; it may pass the
-    // field.
-    char joined[2 * kPathFieldSize];
-    snprintf(joined, sizeof(joined), "%.*s%s", (int)dir_length, pattern, found.name);
-    if (found.is_special) {
-      result = DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
-      if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
-      break;
-    }
-    if (found.refusal.reason != kTextConverted) {
-      char message[2 * kFoundNameSize];
-      FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-      result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
-      break;
-    }
-    char path[kPathFieldSize];
-    if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-      result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-      if (!queue->failed) {
-        ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
-      }
-      break;
-    }
-    memcpy(path, pattern, dir_length);
-    SetField(path + dir_length, sizeof(path) - dir_length, found.name);
-    if (QueueFile(queue, path, out_path, line_number) != 0) {
-      result = 1;
-      break;
-    }
-  } while (FindNext(search, &found));
+    result = AddFoundFile(queue, names, folder, "", out_path, found, line_number);
+  } while (result == 0 && FindNext(search, &found));
   FindDone(search);
   return result;
 }
 
+// One AddTree statement as it goes through its folders.
+struct TreeWalk {
+  CompressQueue* queue;
+  StoredNames* names;
+  const char* out_path;  // the output path of the tree's own folder
+  int line_number;
+  int files;          // found and queued
+  int empty_folders;  // that hold no file, however deep
+  int folder_links;   // links to folders, passed over
+};
+
+// Most bytes of the folder paths that a tree walk composes: beyond a path
+// field, so that what passes the field is refused by its messages.
+const size_t kTreePathSize = 2 * kPathFieldSize;
+
+// Prints the failure of an AddTree line whose folder `folder` cannot be
+// searched, for `reason`.
+static int FailFolder(TreeWalk* walk, const char* folder, const char* reason) {
+  DrainAndFail(walk->queue, "AddTree failed on line %d (folder not found)\n", walk->line_number);
+  if (!walk->queue->failed) ExplainName("Tried the folder", folder, ": %s\n", reason);
+  return 1;
+}
+
+// Adds the files of the folder `folder` (kTreePathSize bytes: its path,
+// ending with a backslash), then those of each of its subfolders in turn,
+// in the order of the search: the files of a folder before its subfolders.
+// The folders from `below_start` on are those below the tree's own folder,
+// which the stored names keep. Links to folders are passed over, so that no
+// link can lead the walk round in a circle. Sets `*any_file` when the
+// folder or one below it holds a file. Returns 0, or 1 after the messages
+// of the failure.
+static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool* any_file) {
+  const size_t folder_length = strlen(folder);
+  char pattern[kTreePathSize];
+  snprintf(pattern, sizeof(pattern), "%s*", folder);
+  if (strlen(pattern) > kPathFieldSize - 1) {
+    return FailFolder(walk, folder, "its path is longer than 259 characters");
+  }
+  FindData found;
+  FindHandle* search = FindFirst(pattern, &found);
+  if (search == nullptr) return FailFolder(walk, folder, "it is not a folder that can be read");
+  // The subfolders, taken once the files are in: their names one after the
+  // other, each with its terminating zero.
+  char* subfolders = nullptr;
+  size_t used = 0, capacity = 0;
+  const int files_before = walk->files;
+  int result = 0;
+  do {
+    if (strcmp(found.found, ".") == 0 || strcmp(found.found, "..") == 0) continue;
+    if (found.is_directory && found.is_link) {
+      walk->folder_links++;
+    } else if (found.is_directory) {
+      if (found.refusal.reason != kTextConverted) {
+        char message[2 * kFoundNameSize];
+        FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+        result =
+            DrainAndFail(walk->queue, "%sAddFile failed on line %d\n", message, walk->line_number);
+        break;
+      }
+      const size_t n = strlen(found.name) + 1;
+      if (used + n > capacity) {
+        capacity = capacity == 0 ? 1024 : 2 * capacity;
+        while (used + n > capacity) capacity *= 2;
+        char* grown = static_cast<char*>(realloc(subfolders, capacity));
+        if (grown == nullptr) {
+          printf("Call to malloc() failed! - exiting!\n");
+          exit(1);
+        }
+        subfolders = grown;
+      }
+      memcpy(subfolders + used, found.name, n);
+      used += n;
+    } else if (!found.is_special) {
+      // What no Windows volume holds is passed over, as by a wildcard.
+      result = AddFoundFile(walk->queue, walk->names, folder, folder + below_start, walk->out_path,
+                            found, walk->line_number);
+      walk->files++;
+    }
+  } while (result == 0 && FindNext(search, &found));
+  FindDone(search);
+  bool below_has_file = false;
+  for (size_t at = 0; result == 0 && at < used; at += strlen(subfolders + at) + 1) {
+    const char* name = subfolders + at;
+    if (folder_length + strlen(name) + 1 > kPathFieldSize - 1) {
+      result = FailFolder(walk, folder, "a folder in it has a path longer than 259 characters");
+      break;
+    }
+    snprintf(folder + folder_length, kTreePathSize - folder_length, "%s\\", name);
+    result = AddTreeFolder(walk, folder, below_start, &below_has_file);
+    folder[folder_length] = 0;
+  }
+  free(subfolders);
+  if (walk->files > files_before || below_has_file) {
+    *any_file = true;
+  } else {
+    walk->empty_folders++;
+  }
+  return result;
+}
+
+// "1 file" or "N files": `count` and the singular or the plural.
+static const char* Counted(int count, const char* one, const char* many, char* text, size_t cap) {
+  snprintf(text, cap, "%d %s", count, count == 1 ? one : many);
+  return text;
+}
+
+// Carries out the AddTree statement on `line_number`: every regular file
+// in the folder `dir` and in the folders below it, at any depth, is queued
+// as AddFile queues a file, stored below the current output path `out_path`
+// with the folders below `dir` in front of its name. Ends with a line that
+// counts what was passed over.
+static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* dir,
+                         const char* out_path, int line_number) {
+  TreeWalk walk = {queue, names, out_path, line_number, 0, 0, 0};
+  // A blank after the folder's name is dropped, as Windows drops it from
+  // the last name of a path.
+  size_t n = strlen(dir);
+  while (n > 0 && dir[n - 1] == ' ') --n;
+  if (n == 0) return FailFolder(&walk, dir, "no folder is named");
+  if (n > kPathFieldSize - 1)
+    return FailFolder(&walk, dir, "its path is longer than 259 characters");
+  char given[kPathFieldSize];
+  memcpy(given, dir, n);
+  given[n] = 0;
+  // "C:" is the current folder of drive C, which a backslash would turn
+  // into its root.
+  const bool has_end = given[n - 1] == '\\' || given[n - 1] == ':';
+  char folder[kTreePathSize];
+  snprintf(folder, sizeof(folder), "%s%s", given, has_end ? "" : "\\");
+  bool any_file = false;
+  if (AddTreeFolder(&walk, folder, strlen(folder), &any_file) != 0) return 1;
+  char files[32], empty[48], links[48];
+  QueuePrintf(
+      queue, "Added tree \"%s\": %s; passed over %s and %s\n", given,
+      Counted(walk.files, "file", "files", files, sizeof(files)),
+      Counted(walk.empty_folders, "empty folder", "empty folders", empty, sizeof(empty)),
+      Counted(walk.folder_links, "link to a folder", "links to folders", links, sizeof(links)));
+  return 0;
+}
+
 // Carries out the statements of `script` with the added files going
-// through `queue`.
-static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue) {
+// through `queue`, and their stored names into `names`.
+static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue,
+                          StoredNames* names) {
   printf("Processing QUIBscript\n---------------------\n");
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
@@ -269,7 +464,10 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
+      if (AddMatchingFiles(queue, names, argument, out_path, line_number) != 0) return 1;
+    } else if (SameNameIgnoringCase(keyword, "AddTree")) {
+      WarnOfMiscasedVariables(queue, argument, line_number);
+      if (AddFolderTree(queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
       return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
     }
@@ -287,8 +485,11 @@ int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
-  const int result = ReadStatements(script, settings, &queue);
+  StoredNames names;
+  memset(&names, 0, sizeof(names));
+  const int result = ReadStatements(script, settings, &queue, &names);
   StopCompressQueue(&queue);
+  FreeStoredNames(&names);
   return result;
 }
 

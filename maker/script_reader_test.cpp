@@ -344,5 +344,134 @@ TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothing) {
   EXPECT_EQ(table_.count, 0);
 }
 
+// A tree's files come folder by folder, each folder's files before its
+// subfolders, each in the order of a search; the folders below the tree's
+// own stay in the stored names, below the output path.
+TEST_F(ScriptTest, AddTreeAddsEveryFileBelowItsFolderInOneOrder) {
+  fs::create_directories("t/sub/deep");
+  fs::create_directories("t/Sub2");
+  fs::create_directories("t/empty");
+  fs::create_directories("t/hollow/inner");
+  WriteFile("t/b.txt", "b");
+  WriteFile("t/A.txt", "a");
+  WriteFile("t/sub/c.txt", "c");
+  WriteFile("t/sub/deep/d.txt", "d");
+  WriteFile("t/Sub2/e.txt", "e");
+  const std::string expected =
+      "Added file 1: \"A.txt\" (9/1 bytes)\n"
+      "Added file 2: \"b.txt\" (9/1 bytes)\n"
+      "Added file 3: \"c.txt\" (9/1 bytes)\n"
+      "Added file 4: \"d.txt\" (9/1 bytes)\n"
+      "Added file 5: \"e.txt\" (9/1 bytes)\n";
+  const char* const stored[][2] = {{"Plugins\\", "A.txt"},
+                                   {"Plugins\\", "b.txt"},
+                                   {"Plugins\\sub\\", "c.txt"},
+                                   {"Plugins\\sub\\deep\\", "d.txt"},
+                                   {"Plugins\\Sub2\\", "e.txt"}};
+  // The folder as written, with a separator at its end, or a blank.
+  for (const char* folder : {"t", "T\\", "t/", "t "}) {
+    SCOPED_TRACE(folder);
+    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
+    table_.count = 0;
+    ASSERT_EQ(Run(std::string("SetOutPath Plugins\nAddTree ") + folder + "\n"), 0) << out_;
+    const std::string shown = std::string(folder) == "t " ? "t" : folder;
+    EXPECT_EQ(Messages(), "Output path set to: \"Plugins\\\"\n" + expected + "Added tree \"" +
+                              (shown == "t/" ? "t\\" : shown) +
+                              "\": 5 files; passed over 3 empty folders and 0 links to folders\n");
+    ASSERT_EQ(table_.count, 5);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_STREQ(table_.entries[i].out_path, stored[i][0]);
+      EXPECT_STREQ(table_.entries[i].file_name, stored[i][1]);
+    }
+    EXPECT_EQ(Inflated(3), "d");
+  }
+}
+
+TEST_F(ScriptTest, AddTreeCountsInTheSingularAndAnEmptyTreeIsNoError) {
+  fs::create_directories("one/f");
+  WriteFile("one/f/x.txt", "x");
+  fs::create_directories("none/empty");
+  ASSERT_EQ(Run("AddTree one\nAddTree none\n"), 0);
+  EXPECT_EQ(Messages(),
+            "Added file 1: \"x.txt\" (9/1 bytes)\n"
+            "Added tree \"one\": 1 file; passed over 0 empty folders and 0 links to folders\n"
+            "Added tree \"none\": 0 files; passed over 2 empty folders and 0 links to folders\n");
+  ASSERT_EQ(table_.count, 1);
+  EXPECT_STREQ(table_.entries[0].out_path, "f\\");
+}
+
+TEST_F(ScriptTest, AddTreeFailures) {
+  WriteFile("file.txt", "not a folder");
+  fs::create_directories("t/$WINDIR");
+  fs::create_directories("t/$SYSDIR");  // empty: nothing of it is stored
+  WriteFile("t/$WINDIR/x.txt", "x");
+  fs::create_directories("deep/abcdefghij");
+  WriteFile("deep/abcdefghij/x.txt", "x");
+  struct Case {
+    std::string script, messages, err_tail;
+  } cases[] = {
+      {"AddTree missing\n", "AddTree failed on line 1 (folder not found)\n",
+       "\": it is not a folder that can be read\n"},
+      {"\nAddTree file.txt\n", "AddTree failed on line 2 (folder not found)\n",
+       "\": it is not a folder that can be read\n"},
+      {"AddTree  \n", "AddTree failed on line 1 (folder not found)\n", "\": no folder is named\n"},
+      {"AddTree " + std::string(259, 'd') + "\n", "AddTree failed on line 1 (folder not found)\n",
+       "\": its path is longer than 259 characters\n"},
+      {"AddTree t\n",
+       "AddFile: \"$WINDIR\\x.txt\" holds \"$WINDIR\", which the installer would take for a path "
+       "variable\nAddFile failed on line 1\n",
+       ""},
+      // The output path and the folders below the tree pass the field
+      // together.
+      {"SetOutPath " + std::string(250, 'p') + "\nAddTree deep\n",
+       "Output path set to: \"" + std::string(250, 'p') + "\\\"\nAddFile failed on line 2\n",
+       "\": its stored name \"" + std::string(250, 'p') +
+           "\\abcdefghij\\x.txt\" would be longer than 259 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(Run(c.script), 1);
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_TRUE(err_.size() >= c.err_tail.size() &&
+                err_.compare(err_.size() - c.err_tail.size(), std::string::npos, c.err_tail) == 0)
+        << err_;
+    EXPECT_EQ(table_.count, 0);
+  }
+  ASSERT_EQ(Run("AddTree missing\n"), 1);
+  EXPECT_EQ(err_.rfind("Tried the folder \"missing\\\" in the current directory \"", 0), 0u)
+      << err_;
+}
+
+// Found names may not hold a path variable, and no two stored names may
+// differ only in letter case; the same name entered twice is entered twice.
+TEST_F(ScriptTest, FoundNamesThatWindowsWouldTakeOtherwiseAreRefused) {
+  fs::create_directories("d");
+  WriteFile("d/$INSTDIR", "i");
+  WriteFile("d/$instdir.txt", "l");
+  WriteFile("d/a$b.txt", "a");
+  WriteFile("d/Index.html", "I");
+  ASSERT_EQ(Run("AddFile d\\$instdir.txt\nAddFile d\\a$b.txt\nAddFile d\\Index.html\n"
+                "AddFile d\\Index.html\n"),
+            0)
+      << out_;
+  EXPECT_EQ(table_.count, 4);
+  ASSERT_EQ(Run("AddFile d\\*\n"), 1);
+  EXPECT_EQ(Messages(),
+            "AddFile: \"$INSTDIR\" holds \"$INSTDIR\", which the installer would take for a path "
+            "variable\nAddFile failed on line 1\n");
+  // A tree's names meet the names of other lines.
+  fs::create_directories("u/v");
+  WriteFile("u/v/INDEX.HTML", "U");
+  ASSERT_EQ(Run("SetOutPath v\nAddFile d\\Index.html\nSetOutPath -\nAddTree u\n"), 1);
+  EXPECT_EQ(Messages().substr(Messages().find("AddFile: ")),
+            "AddFile: \"v\\INDEX.HTML\" differs only in letter case from \"v\\Index.html\", added "
+            "on line 2: Windows would install them as one file\nAddFile failed on line 4\n");
+  ASSERT_EQ(Run("SetOutPath SUB\nAddFile d\\a$b.txt\nSetOutPath sub\n\nAddFile d\\a$b.txt\n"), 1);
+  const std::string messages = Messages();
+  EXPECT_EQ(messages.substr(messages.find("AddFile: ")),
+            "AddFile: \"sub\\a$b.txt\" differs only in letter case from \"SUB\\a$b.txt\", added on "
+            "line 2: Windows would install them as one file\nAddFile failed on line 5\n");
+}
+
 }  // namespace
 }  // namespace quib

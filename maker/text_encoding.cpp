@@ -240,7 +240,8 @@ void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding) {
 
 bool IsPathStatement(const char* keyword) {
   return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
-         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile");
+         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile") ||
+         SameNameIgnoringCase(keyword, "AddTree");
 }
 
 int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword, char* argument,

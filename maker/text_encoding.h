@@ -149,7 +149,8 @@ struct ScriptEncoding {
 void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding);
 
 // Whether the argument of the statement `keyword` names a file or a
-// directory: OutFile, DefaultDir, SetOutPath and AddFile, in any case.
+// directory: OutFile, DefaultDir, SetOutPath, AddFile and AddTree, in any
+// case.
 bool IsPathStatement(const char* keyword);
 
 // Converts the argument of a statement of a UTF-8 script in place to the

@@ -148,16 +148,34 @@ std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
   return ReplaceAll(ReplaceAll(err, OnWineZ(dir), "<cwd>"), dir, "<cwd>");
 }
 
-RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
-  RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
-  RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
-  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir_);
-  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir_);
+// Runs both makers with `args`, and expects the same results from both but
+// on standard error, which `errors` checks.
+static RunResult RunBoth(const std::string& linux_dir, const std::string& windows_dir,
+                         const std::vector<std::string>& args,
+                         const std::function<void(const RunResult&, const RunResult&)>& errors) {
+  RunResult on_linux = RunIn(linux_dir, LinuxMakerArgs(args));
+  RunResult on_windows = RunIn(windows_dir, WindowsMakerArgs(args));
+  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir);
+  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir);
   EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
   EXPECT_EQ(on_linux.out, on_windows.out);
-  EXPECT_EQ(on_linux.err, on_windows.err);
-  ExpectSameTrees(linux_dir_, windows_dir_);
+  errors(on_linux, on_windows);
+  ExpectSameTrees(linux_dir, windows_dir);
   return on_linux;
+}
+
+RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
+  return RunBoth(linux_dir_, windows_dir_, args,
+                 [](const RunResult& l, const RunResult& w) { EXPECT_EQ(l.err, w.err); });
+}
+
+RunResult BothMakersTest::RunWithErrors(const std::vector<std::string>& args,
+                                        const std::string& linux_err,
+                                        const std::string& windows_err) {
+  return RunBoth(linux_dir_, windows_dir_, args, [&](const RunResult& l, const RunResult& w) {
+    EXPECT_EQ(l.err, linux_err);
+    EXPECT_EQ(w.err, windows_err);
+  });
 }
 
 std::string BothMakersTest::Linux(const std::string& name) const {

@@ -69,6 +69,12 @@ class BothMakersTest : public ::testing::Test {
   // standard error, the result holds "<cwd>".
   RunResult Run(const std::vector<std::string>& args);
 
+  // Run, for makers that are to write `linux_err` and `windows_err` on
+  // standard error: texts that differ between them, such as where the
+  // package code page came from.
+  RunResult RunWithErrors(const std::vector<std::string>& args, const std::string& linux_err,
+                          const std::string& windows_err);
+
   std::string Linux(const std::string& name) const;
 
   std::string root_, linux_dir_, windows_dir_;

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using quib_test::BothMakersTest;
-using quib_test::ExpectSameTrees;
 using quib_test::InflatedRecord;
 using quib_test::kBanner;
 using quib_test::kWine;
@@ -129,14 +128,7 @@ class CodePageTest : public BothMakersTest {
   RunResult RunBoth(const std::string& script, const std::string& linux_err,
                     const std::string& windows_err) {
     File("s.qsc", script);
-    const RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs({"s.qsc"}));
-    const RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs({"s.qsc"}));
-    EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
-    EXPECT_EQ(on_linux.out, on_windows.out);
-    EXPECT_EQ(on_linux.err, linux_err);
-    EXPECT_EQ(on_windows.err, windows_err);
-    ExpectSameTrees(linux_dir_, windows_dir_);
-    return on_linux;
+    return RunWithErrors({"s.qsc"}, linux_err, windows_err);
   }
 
   // The script of `c`, with its texts as `folder`, `named` and `title`.

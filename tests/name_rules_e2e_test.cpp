@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -346,8 +347,10 @@ TEST(NameRulesE2eTest, GeneratedNamesAndPatternsFindTheSameOnBothMakers) {
     std::vector<Entry> entries;
     for (size_t n = 4 + r.Below(8); n > 0; --n) {
       const std::string name = RandomName(&r);
+      // A Windows folder holds one of the names that differ only in case,
+      // and the makers refuse a second.
       bool taken = false;
-      for (const Entry& e : entries) taken = taken || e.name == name;
+      for (const Entry& e : entries) taken = taken || strcasecmp(e.name.c_str(), name.c_str()) == 0;
       if (!taken) entries.push_back({name, r.Chance(10)});
     }
     std::vector<std::string> patterns;
