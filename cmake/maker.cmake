@@ -46,6 +46,7 @@ add_library(quib_maker STATIC
   maker/explain.cpp
   maker/file_table.cpp
   maker/install_limit.cpp
+  maker/keywords.cpp
   maker/maker_settings.cpp
   maker/name_case.cpp
   maker/name_case_table.cpp
@@ -84,6 +85,7 @@ add_executable(maker_tests
   maker/compress_queue_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/keywords_test.cpp
   maker/name_case_test.cpp
   maker/name_rules_test.cpp
   maker/package_output_test.cpp

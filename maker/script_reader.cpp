@@ -10,6 +10,7 @@
 #include "format/text_field.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
+#include "maker/keywords.h"
 #include "maker/name_case.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
@@ -105,6 +106,14 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
     vprintf(format, args);
     va_end(args);
   }
+  return 1;
+}
+
+// Ends the reading at the line `line_number`, which is no statement: its
+// first word is `word`, and `rest` follows the space after it.
+static int FailOnToken(CompressQueue* queue, const char* word, const char* rest, int line_number) {
+  DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+  if (!queue->failed) ExplainInvalidToken(word, rest);
   return 1;
 }
 
@@ -427,8 +436,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (*keyword == 0 || *keyword == '#' || *keyword == ';') continue;
     char* argument = strchr(keyword, ' ');
     if (argument == nullptr) {
-      if (strcmp(keyword, "Silent") != 0)
-        return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      if (strcmp(keyword, "Silent") != 0) return FailOnToken(queue, keyword, "", line_number);
       argument = keyword + strlen(keyword);
     } else {
       *argument++ = 0;
@@ -469,7 +477,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddFolderTree(queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
-      return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      return FailOnToken(queue, keyword, argument, line_number);
     }
   }
   return DrainCompressQueue(queue);

@@ -83,18 +83,32 @@ TEST_F(ScriptTest, KeywordsIgnoreLetterCaseAndIndentingSpaces) {
 }
 
 TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
+  const std::string keywords =
+      "the keywords are Name, Text, OutFile, DefaultDir, SetOutPath, AddFile, AddTree, ExecFile "
+      "and Silent\n";
   struct Case {
     const char* script;
     const char* message;
+    std::string explained;  // on standard error; null for a failure of another kind
   } cases[] = {
-      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n"},
-      {"\tName indented by a tab\n", "Invalid token on line 1\n"},
-      {"Name\tseparated by a tab\n", "Invalid token on line 1\n"},
-      {"Name a\nName\n", "Invalid token on line 2\n"},
-      {"silent\n", "Invalid token on line 1\n"},
-      {"SILENT\n", "Invalid token on line 1\n"},
-      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n"},
-      {"\r\n\r\nFoo bar", "Invalid token on line 3\n"},
+      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n",
+       "\"Bogus\" is not a keyword: " + keywords},
+      {"\tName indented by a tab\n", "Invalid token on line 1\n",
+       "A tab stands before \"Name\": indent a statement with spaces, or not at all\n"},
+      {"Name\tseparated by a tab\n", "Invalid token on line 1\n",
+       "A tab separates \"Name\" from its argument: write a space there\n"},
+      {"OutFile\tsetup.exe\n", "Invalid token on line 1\n",
+       "A tab separates \"OutFile\" from its argument: write a space there\n"},
+      {"Name a\nName\n", "Invalid token on line 2\n",
+       "\"Name\" needs its argument, a text, after a space\n"},
+      {"silent\n", "Invalid token on line 1\n",
+       "\"silent\" alone must be written \"Silent\", in that letter case\n"},
+      {"SILENT\n", "Invalid token on line 1\n",
+       "\"SILENT\" alone must be written \"Silent\", in that letter case\n"},
+      {"  AdFile readme.txt\n", "Invalid token on line 1\n",
+       "\"AdFile\" is not a keyword: did you mean AddFile?\n"},
+      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n", ""},
+      {"\r\n\r\nFoo bar", "Invalid token on line 3\n", "\"Foo\" is not a keyword: " + keywords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -102,6 +116,9 @@ TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
     const std::string messages = Messages();
     ASSERT_GE(messages.size(), strlen(c.message));
     EXPECT_EQ(messages.substr(messages.size() - strlen(c.message)), c.message);
+    if (!c.explained.empty()) {
+      EXPECT_EQ(err_, c.explained);
+    }
   }
 }
 
