@@ -66,15 +66,15 @@ void SetOutputPath(char* out_path, const char* argument) {
     return;
   }
   while (*argument == '\\') ++argument;
-  // Leave room for the closing backslash, so the path stays within its
-  // field and always ends with one.
-  SetField(out_path, kPathFieldSize, argument);
-  size_t n = strlen(out_path);
-  if (n == 0 || out_path[n - 1] != '\\') {
-    if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
-    out_path[n] = '\\';
-    out_path[n + 1] = 0;
-  }
+  // Cut at whole characters, leaving room for the closing backslash, so
+  // the path stays within its field and always ends with one.
+  const unsigned code_page = PackageCodePage();
+  size_t n = WholeCharactersLength(code_page, argument, kPathFieldSize - 1);
+  const bool closed = n > 0 && argument[n - 1] == '\\';
+  if (!closed) n = WholeCharactersLength(code_page, argument, kPathFieldSize - 2);
+  memcpy(out_path, argument, n);
+  if (!closed) out_path[n++] = '\\';
+  memset(out_path + n, 0, kPathFieldSize - n);
 }
 
 void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* queue) {
@@ -214,8 +214,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return DrainAndFail(queue, "Line %d is longer than %d characters\n", line_number,
-                          kScriptLineMax);
+      return DrainAndFail(queue, "Line %d is longer than %d bytes\n", line_number, kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
       DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
@@ -247,18 +246,18 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (IsPathStatement(keyword)) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
-      SetField(settings->name, sizeof(settings->name), argument);
+      SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
       QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
     } else if (SameNameIgnoringCase(keyword, "Text")) {
-      SetField(settings->text, sizeof(settings->text), argument);
+      SetFieldByCharacters(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
-      SetField(settings->out_file, sizeof(settings->out_file), argument);
+      SetFieldByCharacters(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
-      SetField(settings->default_dir, sizeof(settings->default_dir), argument);
+      SetFieldByCharacters(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);

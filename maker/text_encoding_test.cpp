@@ -176,6 +176,50 @@ TEST(ConversionTest, CodePageTextsComeBackAsTheyWereWritten) {
   EXPECT_EQ(CodePageToUtf8(1252, "\xE9\xE9\xE9\xE9", out, sizeof(out)), 1);
 }
 
+TEST(CodePageCharacterTest, DoubleByteCharactersAreCutWhole) {
+  // The lead bytes, at the edges of their ranges.
+  struct Lead {
+    unsigned code_page;
+    unsigned char byte;
+    bool lead;
+  } leads[] = {
+      {932, 0x80, false}, {932, 0x81, true}, {932, 0x9F, true},   {932, 0xA0, false},
+      {932, 0xDF, false}, {932, 0xE0, true}, {932, 0xFC, true},   {932, 0xFD, false},
+      {936, 0x80, false}, {936, 0x81, true}, {936, 0xFE, true},   {936, 0xFF, false},
+      {949, 0x81, true},  {950, 0xFE, true}, {1252, 0x81, false}, {1251, 0xE0, false},
+      {874, 0xA1, false},
+  };
+  for (const Lead& l : leads) {
+    EXPECT_EQ(IsLeadByte(l.code_page, l.byte), l.lead) << l.code_page << " " << (int)l.byte;
+  }
+  // 日本 in 932 is 93 FA 96 7B, and a half-width katakana is one byte.
+  const char* text = "a\x93\xFA\x96\x7B\xB1";
+  struct Cut {
+    unsigned code_page;
+    size_t max, length;
+  } cuts[] = {
+      {932, 0, 0}, {932, 1, 1}, {932, 2, 1}, {932, 3, 3},  {932, 4, 3},
+      {932, 5, 5}, {932, 6, 6}, {932, 9, 6}, {1252, 2, 2}, {1252, 4, 4},
+  };
+  for (const Cut& c : cuts) {
+    EXPECT_EQ(WholeCharactersLength(c.code_page, text, c.max), c.length)
+        << c.code_page << " " << c.max;
+  }
+  // A lead byte at the end of a text is a character of its own.
+  EXPECT_EQ(CodePageCharacterLength(932, "\x93"), 1u);
+  EXPECT_EQ(CodePageCharacterLength(932, "\x93\xFA"), 2u);
+  EXPECT_EQ(CodePageCharacterLength(932, ""), 0u);
+  EXPECT_EQ(WholeCharactersLength(932, "ab\x93", 3), 3u);
+
+  // The tests' package code page is 1252, whose characters are all bytes.
+  char field[5];
+  memset(field, 'x', sizeof(field));
+  SetFieldByCharacters(field, sizeof(field), "\x93\xFA\x96\x7B\xB1");
+  EXPECT_EQ(std::string(field, sizeof(field)), std::string("\x93\xFA\x96\x7B\0", 5));
+  SetFieldByCharacters(field, sizeof(field), "ab");
+  EXPECT_EQ(std::string(field, sizeof(field)), std::string("ab\0\0\0", 5));
+}
+
 // Writes `bytes` to a stream, decides, and returns what follows the
 // stream's position then.
 std::string Take(const std::string& bytes, int* is_utf8) {

@@ -254,6 +254,41 @@ TEST_F(CodePageTest, CharactersTheCodePageCannotHoldAreRefusedByLineOrByName) {
   }
 }
 
+// A text that does not fit its field loses its last characters whole: in
+// code page 932 a field is never left with the first byte of a character
+// without its second.
+TEST_F(CodePageTest, TextsAreCutAtTheLastWholeCharacterThatFits) {
+  const LocaleCase& japanese = kLocales[4];
+  ScopedEnv locale("LC_ALL", japanese.locale);
+  ScopedEnv choice("QUIB_CODEPAGE", nullptr);
+  // 日 is 93 FA in code page 932.
+  std::string days, days_cp;
+  for (int i = 0; i < 200; ++i) {
+    days += "日";
+    days_cp += "\x93\xFA";
+  }
+  const RunResult r = RunBoth("Name " + days + "\nText a" + days + "\nDefaultDir " + days +
+                                  "\nSetOutPath " + days + "\nSetOutPath a" + days + "\n",
+                              LinuxNotice(japanese), WindowsNotice(japanese));
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  // 127 bytes would end in a lead byte: 63 characters are kept.
+  EXPECT_NE(r.out.find("Name set to: \"" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Text set to: \"a" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Default install directory set to: \"" + days_cp.substr(0, 258) + "\"\n"),
+            std::string::npos);
+  // The output path keeps its closing backslash within 259 bytes.
+  EXPECT_NE(r.out.find("Output path set to: \"" + days_cp.substr(0, 258) + "\\\"\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("Output path set to: \"a" + days_cp.substr(0, 256) + "\\\"\n"),
+            std::string::npos);
+  const PackageLayout layout = ReadPackageLayout(Linux("quib.exe"));
+  ASSERT_TRUE(layout.complete);
+  const std::string package = Linux("quib.exe");
+  EXPECT_EQ(std::string(package.c_str() + layout.name), days_cp.substr(0, 126));
+  EXPECT_EQ(std::string(package.c_str() + layout.text), "a" + days_cp.substr(0, 126));
+  EXPECT_EQ(std::string(package.c_str() + layout.default_dir), days_cp.substr(0, 258));
+}
+
 TEST_F(CodePageTest, AsciiScriptsConvertNothingAndSayNothing) {
   ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
   ScopedEnv choice("QUIB_CODEPAGE", nullptr);

@@ -310,7 +310,7 @@ TEST_F(BothMakersTest, ScriptsAreReadAsWritten) {
        true},
       {"Name mixed\r\n\rBogus\n", "Invalid token on line 3\nAborting QUIB creation process\n"},
       {"Name a\n" + long_comment + "\n",
-       "Line 2 is longer than 4093 characters\nAborting QUIB creation process\n"},
+       "Line 2 is longer than 4093 bytes\nAborting QUIB creation process\n"},
       {std::string("Name a\0b\n", 9), "Line 1 holds a NUL byte\nAborting QUIB creation process\n"},
   };
   for (const Case& c : cases) {
