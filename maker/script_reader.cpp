@@ -137,6 +137,20 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
 // `pattern` finds is queued with the current output path.
 static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
                             int line_number) {
+  const unsigned code_page = PackageCodePage();
+  const size_t dir_length = DirectoryLength(pattern, "\\");
+  // The name that the pattern looks for, after its directory. (A drive
+  // without a backslash, "C:*.txt", would name a folder that only Windows
+  // knows, and is refused by its colon.)
+  const char* mask = pattern + dir_length;
+  NameFault fault;
+  char message[16 * kPathFieldSize];
+  // What no Windows name can be is refused before any search, whatever the
+  // volume holds: Windows's search "finds" a device by its name.
+  if (CheckWindowsName(mask, strlen(mask), code_page, true, &fault) != kNameHeld) {
+    FormatWindowsNameRefusal(mask, false, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
@@ -150,7 +164,6 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     }
     return 1;
   }
-  const size_t dir_length = DirectoryLength(pattern, "\\");
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.
@@ -170,6 +183,20 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
     if (found.refusal.reason != kTextConverted) {
       char message[2 * kFoundNameSize];
       FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+      result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+      break;
+    }
+    // A name that Windows cannot hold, as a file or in the stored name's
+    // folders, would install as something else or as nothing.
+    if (CheckWindowsName(found.name, strlen(found.name), code_page, false, &fault) != kNameHeld) {
+      FormatWindowsNameRefusal(found.name, false, &fault, message, sizeof(message));
+      result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+      break;
+    }
+    if (CheckWindowsPath(out_path, code_page, &fault) != kNameHeld) {
+      char stored[2 * kPathFieldSize];
+      snprintf(stored, sizeof(stored), "%s%s", out_path, found.name);
+      FormatWindowsNameRefusal(stored, true, &fault, message, sizeof(message));
       result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
       break;
     }
