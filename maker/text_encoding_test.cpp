@@ -157,6 +157,49 @@ TEST(ConversionTest, TextsInEachCodePage) {
   EXPECT_EQ(Convert(1252, "abcd", false, 5), "abcd");
 }
 
+// Where glibc's tables of the Windows code pages differ from Windows's, the
+// makers convert as Windows does: the C1 controls, 0x80 of 932, a letter
+// and a combining mark of 1258 kept apart, no precomposed letter in 1258.
+TEST(ConversionTest, WindowsMappingsWhereTheCLibraryDiffers) {
+  struct Case {
+    unsigned code_page;
+    const char* utf8;
+    const char* bytes;
+  } both_ways[] = {
+      {1252, "\xC2\x81", "\x81"},
+      {1252, "\xC2\x8D", "\x8D"},
+      {1252, "\xC2\x8F", "\x8F"},
+      {1252, "\xC2\x90", "\x90"},
+      {1252, "\xC2\x9D", "\x9D"},
+      {1251, "\xC2\x98", "\x98"},
+      {1250, "\xC2\x81", "\x81"},
+      {1250, "\xC2\x83", "\x83"},
+      {1250, "\xC2\x88", "\x88"},
+      {1250, "\xC2\x90", "\x90"},
+      {1250, "\xC2\x98", "\x98"},
+      {932, "\xC2\x80", "\x80"},
+      {932, "a\xC2\x80\xE6\x97\xA5", "a\x80\x93\xFA"},
+      // A user-defined character of 936, in the Private Use Area.
+      {936, "\xEE\x80\x80", "\xAA\xA1"},
+      {1258, "A\xCC\x83", "A\xDE"},
+  };
+  for (const Case& c : both_ways) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.utf8)) + " in " +
+                 std::to_string(c.code_page));
+    EXPECT_EQ(Convert(c.code_page, c.utf8), c.bytes);
+    char back[32];
+    ASSERT_EQ(CodePageToUtf8(c.code_page, c.bytes, back, sizeof(back)), 0);
+    EXPECT_STREQ(back, c.utf8);
+  }
+  // Ã is no character of 1258 for Windows, which writes it as A and a
+  // combining tilde only by best fit.
+  EXPECT_EQ(Convert(1258, "\xC3\x83"), "refused 2 U+00C3 \xC3\x83");
+  // U+F8F9 is written as 0xAA in 1253, which does not read back.
+  EXPECT_EQ(Convert(1253, "\xEF\xA3\xB9"), "\xAA");
+  char back[8];
+  EXPECT_EQ(CodePageToUtf8(1253, "\xAA", back, sizeof(back)), 1);
+}
+
 TEST(ConversionTest, CodePageTextsComeBackAsTheyWereWritten) {
   for (unsigned code_page : {1250u, 1251u, 1252u, 1253u, 932u}) {
     for (const char* utf8 :
