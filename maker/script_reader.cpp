@@ -309,11 +309,19 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
   return ReadScriptWith(script, settings, table, &options);
 }
 
+// Puts out the messages of the files in flight, before the notice that
+// text is converted: the statement that converts first comes behind them.
+static void DrainBeforeNotice(void* queue) {
+  DrainCompressQueue(static_cast<CompressQueue*>(queue));
+}
+
 int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
+  SetConversionNoticeHook(DrainBeforeNotice, &queue);
   const int result = ReadStatements(script, settings, &queue);
+  SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
   return result;
 }

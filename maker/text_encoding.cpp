@@ -185,10 +185,18 @@ void SetFieldByCharacters(char* field, size_t size, const char* text) {
 }
 
 static bool announced = false;
+static void (*notice_hook)(void*) = nullptr;
+static void* notice_hook_argument = nullptr;
+
+void SetConversionNoticeHook(void (*before)(void* argument), void* argument) {
+  notice_hook = before;
+  notice_hook_argument = argument;
+}
 
 void AnnounceConversion() {
   if (announced) return;
   announced = true;
+  if (notice_hook != nullptr) notice_hook(notice_hook_argument);
   // Behind what standard output holds, as every explanation is.
   fflush(stdout);
   fprintf(stderr, "Converting text to code page %u (%s)\n", PackageCodePage(),

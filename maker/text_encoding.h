@@ -151,8 +151,15 @@ int TextToCodePage(unsigned code_page, const char* utf8, bool is_path, char* out
 int CodePageToUtf8(unsigned code_page, const char* text, char* out, size_t cap);
 
 // Writes the notice that text is converted to the package code page, on
-// standard error, the first time it is called in a run.
+// standard error, the first time it is called in a run: behind what
+// standard output holds, after the hook that SetConversionNoticeHook set.
 void AnnounceConversion();
+
+// Sets what AnnounceConversion does before its notice: calls `before` with
+// `argument`, so that the script reader can first put out the messages of
+// the files it still compresses, and the notice stands in a log of both
+// streams where the first conversion happened. A null `before` sets none.
+void SetConversionNoticeHook(void (*before)(void* argument), void* argument);
 
 // ---------------------------------------------------------------------------
 // Scripts.

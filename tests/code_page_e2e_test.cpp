@@ -255,6 +255,34 @@ TEST_F(CodePageTest, TextsAreCutAtTheLastWholeCharacterThatFits) {
   EXPECT_EQ(std::string(package.c_str() + layout.default_dir), days_cp.substr(0, 258));
 }
 
+// In a log of both streams the notice of the first conversion stands where
+// it happened, behind the file of the line before, which is still being
+// compressed when the reader reaches the line that converts.
+TEST_F(CodePageTest, TheConversionNoticeStandsWhereTheFirstConversionHappened) {
+  const LocaleCase& western = kLocales[0];
+  ScopedEnv locale("LC_ALL", western.locale);
+  ScopedEnv choice("QUIB_CODEPAGE", nullptr);
+  File("big.bin", quib_test::NoiseBytes(8 << 20, 5));
+  File("café.txt", "c");
+  const std::string head = std::string(kBanner) + "Processing QUIBscript\n---------------------\n";
+  for (const char* script :
+       {"AddFile big.bin\nName Café\n", "AddFile big.bin\nAddFile caf?.txt\n"}) {
+    SCOPED_TRACE(script);
+    File("s.qsc", script);
+    const RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs({"s.qsc"}), true);
+    const RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs({"s.qsc"}), true);
+    for (const RunResult* r : {&on_linux, &on_windows}) {
+      const std::string notice = r == &on_linux ? LinuxNotice(western) : WindowsNotice(western);
+      EXPECT_EQ(r->exit_code, 0) << r->out;
+      const size_t added = r->out.find("Added file 1: \"big.bin\" (");
+      ASSERT_NE(added, std::string::npos) << r->out;
+      EXPECT_EQ(added, head.size()) << r->out;
+      const size_t end_of_line = r->out.find('\n', added) + 1;
+      EXPECT_EQ(r->out.compare(end_of_line, notice.size(), notice), 0) << r->out;
+    }
+  }
+}
+
 TEST_F(CodePageTest, AsciiScriptsConvertNothingAndSayNothing) {
   ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
   ScopedEnv choice("QUIB_CODEPAGE", nullptr);
