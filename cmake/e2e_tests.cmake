@@ -16,13 +16,18 @@ gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
 
 # Both makers and the installer in the locales of several code pages, which
 # tools/setup.sh generates.
-add_executable(code_page_e2e_tests tests/code_page_e2e_test.cpp tests/both_makers.cpp
-  tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+# Both makers' conversions of every character (code_page_table, built in
+# both builds) are compared too.
+add_executable(code_page_e2e_tests tests/code_page_e2e_test.cpp
+  tests/code_page_table_e2e_test.cpp tests/both_makers.cpp tests/package_reader.cpp
+  tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(code_page_e2e_tests PRIVATE gtest ZLIB::ZLIB)
-add_dependencies(code_page_e2e_tests smidquib win32)
+add_dependencies(code_page_e2e_tests smidquib code_page_table win32)
 target_compile_definitions(code_page_e2e_tests PRIVATE
   "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
   "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_LINUX_TABLE=\"$<TARGET_FILE:code_page_table>\""
+  "QUIB_WINDOWS_TABLE=\"${WIN32_BUILD_DIR}/code_page_table.exe\""
   "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
 gtest_discover_tests(code_page_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
 

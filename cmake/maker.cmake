@@ -12,7 +12,8 @@ endif()
 find_package(ZLIB REQUIRED)
 if(WIN32)
   set(platform win32)
-  set(platform_test_sources maker/platform_win32_test.cpp tests/test_platform_win32.cpp)
+  set(platform_test_sources maker/platform_win32_test.cpp maker/text_encoding_win32_test.cpp
+    tests/test_platform_win32.cpp)
   set(test_main tests/gtest_main_win32.cpp)
   set(test_prefix win32.)
 else()
@@ -41,6 +42,7 @@ if(STUB_IMAGE_SOURCE)
 endif()
 
 add_library(quib_maker STATIC
+  maker/code_page_fixes.cpp
   maker/compress_queue.cpp
   maker/driver.cpp
   maker/explain.cpp
@@ -99,3 +101,8 @@ target_link_libraries(maker_tests PRIVATE quib_maker gtest)
 # In the locale C.UTF-8, whose package code page is 1252 on both platforms.
 gtest_discover_tests(maker_tests TEST_PREFIX ${test_prefix} DISCOVERY_TIMEOUT 120
   PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ENVIRONMENT_MODIFICATION "QUIB_CODEPAGE=unset:")
+
+# The maker's conversions of every character of a code page, which the
+# end-to-end tests compare between the two makers (tests/code_page_table.cpp).
+add_executable(code_page_table tests/code_page_table.cpp)
+target_link_libraries(code_page_table PRIVATE quib_maker)

@@ -45,7 +45,7 @@ static FILE* OpenScriptOrFallback(const char* name) {
   }
   if (script != nullptr) return script;
   const int last_error = errno;
-  perror("Can't open QUIBscript");
+  PrintError("Can't open QUIBscript");
   ExplainName("Tried the QUIBscript", name, ": %s\n", strerror(first_error));
   if (tries_qsc) ExplainName("Tried the QUIBscript", with_qsc, ": %s\n", strerror(last_error));
   return nullptr;
@@ -89,7 +89,7 @@ int RunMaker(int argc, char** argv) {
   const int refused = OpenOutput(settings.out_file, &output);
   if (refused != 0) {
     errno = refused;
-    perror("Can't open output file");
+    PrintError("Can't open output file");
     ExplainName("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
     return 1;
   }

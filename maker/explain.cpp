@@ -1,5 +1,6 @@
 #include "maker/explain.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -18,6 +19,14 @@ static void PrintCurrentDir(const char* lead) {
   char dir[4096];
   GetCurrentDir(dir, sizeof(dir));
   fprintf(stderr, " %s the current directory \"%s\"", lead, dir);
+}
+
+void PrintError(const char* prefix) {
+  // The flush must not change the error that is reported.
+  const int error = errno;
+  fflush(stdout);
+  errno = error;
+  perror(prefix);
 }
 
 void Explain(const char* format, ...) {

@@ -9,6 +9,10 @@ namespace quib {
 // neither a separator nor a drive.
 bool IsRelativeName(const char* name);
 
+// Prints on standard error, as perror does, `prefix`, a colon, a blank and
+// the system's text for errno, behind what standard output holds.
+void PrintError(const char* prefix);
+
 // Prints on standard error `format` with its arguments, printf-style,
 // behind what standard output holds: its buffer is flushed first, so that
 // a log that takes both streams has them in order.

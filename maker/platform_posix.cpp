@@ -98,11 +98,13 @@ static bool MapComponents(const char* normalized, char* out, size_t cap) {
 // Resolves the Windows-style name `win` to a path of this file system in
 // `out`; a name in the package code page (`in_code_page`) is converted to
 // UTF-8 first. Returns 0, or the errno value that Windows's C library gives
-// for the name.
+// for the name; a name that does not read as characters of the code page
+// names no file, as for the Windows maker, which opens files by their
+// Unicode names.
 static int MapPath(const char* win, bool in_code_page, char* out, size_t cap) {
   char utf8[kMappedPathSize];
   if (in_code_page) {
-    if (CodePageToUtf8(PackageCodePage(), win, utf8, sizeof(utf8)) != 0) return EILSEQ;
+    if (CodePageToUtf8(PackageCodePage(), win, utf8, sizeof(utf8)) != 0) return ENOENT;
     win = utf8;
   }
   char normalized[kMappedPathSize];

@@ -92,10 +92,16 @@ TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Caf\xC3\xA9/\xC3\xBC.exe"));
-  // A byte that is none of the code page's characters names nothing.
-  errno = 0;
-  EXPECT_EQ(OpenInputFile("\x81.txt"), nullptr);
-  EXPECT_EQ(errno, EILSEQ);
+  // 0x81 is the C1 control U+0081 of code page 1252, as on Windows, where
+  // glibc's table holds no character for it.
+  quib_test::WriteFile("\xC2\x81.txt", "c1");
+  f = OpenInputFile("\x81.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  // Bytes that are none of the code page's characters do not convert: a
+  // lead byte of 932 without its second byte.
+  char text[8];
+  EXPECT_EQ(CodePageToUtf8(932, "\x81", text, sizeof(text)), 1);
 }
 
 TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {

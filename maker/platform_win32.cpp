@@ -29,13 +29,30 @@ static bool ToWide(const char* path, wchar_t* wide, int cap) {
 }
 
 FILE* OpenInputFile(const char* path) {
+  // A device is never opened for a file: Windows would open it for a name
+  // that it keeps (a serial port for COM1, nothing at all for NUL), and
+  // reading it could wait forever or never end. The same errno as the
+  // POSIX maker's for what is not a regular file.
+  const size_t name_start = DirectoryLength(path, "\\/");
+  NameFault fault;
+  if (CheckWindowsName(path + name_start, strlen(path + name_start), PackageCodePage(), false,
+                       &fault) == kNameIsDevice) {
+    errno = EINVAL;
+    return nullptr;
+  }
   // By the same wide name that the search found.
   wchar_t wide[2 * kPathFieldSize];
   if (!ToWide(path, wide, 2 * kPathFieldSize)) {
     errno = ENOENT;
     return nullptr;
   }
-  return _wfopen(wide, L"rb");
+  FILE* f = _wfopen(wide, L"rb");
+  if (f != nullptr && GetFileType((HANDLE)_get_osfhandle(_fileno(f))) != FILE_TYPE_DISK) {
+    fclose(f);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return f;
 }
 
 FILE* OpenOutputFile(const char* path) {

@@ -69,15 +69,15 @@ void SetOutputPath(char* out_path, const char* argument) {
     return;
   }
   while (*argument == '\\') ++argument;
-  // Leave room for the closing backslash, so the path stays within its
-  // field and always ends with one.
-  SetField(out_path, kPathFieldSize, argument);
-  size_t n = strlen(out_path);
-  if (n == 0 || out_path[n - 1] != '\\') {
-    if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
-    out_path[n] = '\\';
-    out_path[n + 1] = 0;
-  }
+  // Cut at whole characters, leaving room for the closing backslash, so
+  // the path stays within its field and always ends with one.
+  const unsigned code_page = PackageCodePage();
+  size_t n = WholeCharactersLength(code_page, argument, kPathFieldSize - 1);
+  const bool closed = n > 0 && argument[n - 1] == '\\';
+  if (!closed) n = WholeCharactersLength(code_page, argument, kPathFieldSize - 2);
+  memcpy(out_path, argument, n);
+  if (!closed) out_path[n++] = '\\';
+  memset(out_path + n, 0, kPathFieldSize - n);
 }
 
 void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* queue) {
@@ -195,6 +195,23 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
     FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
     return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
   }
+  // A name that Windows cannot hold, as a file or in the stored name's
+  // folders, would install as something else or as nothing.
+  const unsigned code_page = PackageCodePage();
+  NameFault fault;
+  char message[16 * kPathFieldSize];
+  if (CheckWindowsName(found.name, strlen(found.name), code_page, false, &fault) != kNameHeld) {
+    FormatWindowsNameRefusal(found.name, false, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
+  char entry_out_path[2 * kPathFieldSize];
+  snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
+  if (CheckWindowsPath(entry_out_path, code_page, &fault) != kNameHeld) {
+    char stored[3 * kPathFieldSize];
+    snprintf(stored, sizeof(stored), "%s%s", entry_out_path, found.name);
+    FormatWindowsNameRefusal(stored, true, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
   char below[2 * kPathFieldSize];
   snprintf(below, sizeof(below), "%s%s", below_folder, found.name);
   if (CheckStoredName(queue, names, below, out_path, line_number) != 0) return 1;
@@ -206,8 +223,6 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
     }
     return result;
   }
-  char entry_out_path[2 * kPathFieldSize];
-  snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
   if (strlen(entry_out_path) > kPathFieldSize - 1) {
     // Deep in a tree the output path itself passes the field.
     const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
@@ -225,6 +240,19 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
 // `pattern` finds is queued with the current output path.
 static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char* pattern,
                             const char* out_path, int line_number) {
+  const size_t dir_length = DirectoryLength(pattern, "\\");
+  // The name that the pattern looks for, after its directory. (A drive
+  // without a backslash, "C:*.txt", would name a folder that only Windows
+  // knows, and is refused by its colon.)
+  const char* mask = pattern + dir_length;
+  NameFault fault;
+  char message[16 * kPathFieldSize];
+  // What no Windows name can be is refused before any search, whatever the
+  // volume holds: Windows's search "finds" a device by its name.
+  if (CheckWindowsName(mask, strlen(mask), PackageCodePage(), true, &fault) != kNameHeld) {
+    FormatWindowsNameRefusal(mask, false, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
@@ -238,7 +266,6 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
     }
     return 1;
   }
-  const size_t dir_length = DirectoryLength(pattern, "\\");
   char folder[kPathFieldSize];
   memcpy(folder, pattern, dir_length);
   folder[dir_length] = 0;
@@ -418,8 +445,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return DrainAndFail(queue, "Line %d is longer than %d characters\n", line_number,
-                          kScriptLineMax);
+      return DrainAndFail(queue, "Line %d is longer than %d bytes\n", line_number, kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
       DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
@@ -450,18 +476,18 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (IsPathStatement(keyword)) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
-      SetField(settings->name, sizeof(settings->name), argument);
+      SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
       QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
     } else if (SameNameIgnoringCase(keyword, "Text")) {
-      SetField(settings->text, sizeof(settings->text), argument);
+      SetFieldByCharacters(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
-      SetField(settings->out_file, sizeof(settings->out_file), argument);
+      SetFieldByCharacters(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
       AppendCommand(settings, argument, queue);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
-      SetField(settings->default_dir, sizeof(settings->default_dir), argument);
+      SetFieldByCharacters(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
@@ -489,13 +515,21 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
   return ReadScriptWith(script, settings, table, &options);
 }
 
+// Puts out the messages of the files in flight, before the notice that
+// text is converted: the statement that converts first comes behind them.
+static void DrainBeforeNotice(void* queue) {
+  DrainCompressQueue(static_cast<CompressQueue*>(queue));
+}
+
 int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   StoredNames names;
   memset(&names, 0, sizeof(names));
+  SetConversionNoticeHook(DrainBeforeNotice, &queue);
   const int result = ReadStatements(script, settings, &queue, &names);
+  SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
   FreeStoredNames(&names);
   return result;

@@ -160,7 +160,7 @@ TEST_F(ScriptTest, CrLfAndCrLfPairsAllEndALine) {
 }
 
 TEST_F(ScriptTest, ALineLongerThanTheReaderHoldsIsRefusedWithItsNumber) {
-  // 4093 characters fit, whatever ends them; the tail of a longer line is
+  // 4093 bytes fit, whatever ends them; the tail of a longer line is
   // never taken for a statement.
   const std::string fits = "Name " + std::string(4093 - 5, 'a');
   for (const char* end : {"\n", "\r\n", "\r", ""}) {
@@ -168,12 +168,20 @@ TEST_F(ScriptTest, ALineLongerThanTheReaderHoldsIsRefusedWithItsNumber) {
     ASSERT_EQ(Run(fits + end), 0);
     EXPECT_EQ(strlen(settings_.name), 127u);
   }
-  const std::string comment = "# " + std::string(4092, 'c') + "Silent";  // 4100 characters
+  const std::string comment = "# " + std::string(4092, 'c') + "Silent";  // 4100 bytes
   ASSERT_EQ(Run("Name a\n\n" + comment + "\nName b\n"), 1);
-  EXPECT_EQ(Messages(), "Name set to: \"a\"\nLine 3 is longer than 4093 characters\n");
+  EXPECT_EQ(Messages(), "Name set to: \"a\"\nLine 3 is longer than 4093 bytes\n");
   EXPECT_EQ(settings_.silent, 0);
   ASSERT_EQ(Run("Name " + std::string(4094 - 5, 'a')), 1);
-  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 characters\n");
+  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 bytes\n");
+  // The limit is in bytes, as the message says, in a UTF-8 script too,
+  // where "\xC3\xA9" is one character.
+  std::string accents;
+  for (int i = 0; i < 2044; ++i) accents += "\xC3\xA9";
+  ASSERT_EQ(Run("Name " + accents), 0);  // 4093 bytes, 2049 characters
+  EXPECT_EQ(std::string(settings_.name), std::string(127, '\xE9'));
+  ASSERT_EQ(Run("Name " + accents + "\xC3\xA9"), 1);
+  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 bytes\n");
 }
 
 TEST_F(ScriptTest, ANulByteInALineIsRefusedWithItsNumber) {
