@@ -42,6 +42,7 @@ if(STUB_IMAGE_SOURCE)
 endif()
 
 add_library(quib_maker STATIC
+  maker/command_program.cpp
   maker/code_page_fixes.cpp
   maker/compress_queue.cpp
   maker/driver.cpp
@@ -84,6 +85,7 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
+  maker/command_program_test.cpp
   maker/compress_queue_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
