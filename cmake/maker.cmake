@@ -49,6 +49,7 @@ add_library(quib_maker STATIC
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/package_output.cpp
+  maker/package_text.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/text_encoding.cpp
@@ -84,6 +85,7 @@ add_executable(maker_tests
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
+  maker/package_text_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
   tests/package_reader.cpp
