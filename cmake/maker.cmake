@@ -28,7 +28,7 @@ else()
   endif()
 endif()
 
-add_library(quib_format STATIC format/package_writer.cpp)
+add_library(quib_format STATIC format/package_parser.cpp format/package_writer.cpp)
 
 # The fuzz build has no stub image and takes the maker's library alone.
 set(maker_stub_image "")
@@ -50,6 +50,7 @@ add_library(quib_maker STATIC
   maker/name_rules.cpp
   maker/package_output.cpp
   maker/package_text.cpp
+  maker/quibfile_reader.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/text_encoding.cpp
@@ -86,8 +87,10 @@ add_executable(maker_tests
   maker/name_rules_test.cpp
   maker/package_output_test.cpp
   maker/package_text_test.cpp
+  maker/quibfile_reader_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
+  tests/package_builder.cpp
   tests/package_reader.cpp
   tests/test_util.cpp
   ${platform_test_sources}

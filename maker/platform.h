@@ -8,6 +8,7 @@
 #define QUIB_MAKER_PLATFORM_H_
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include "format/quib_format.h"
@@ -19,6 +20,15 @@ namespace quib {
 // its line ends itself, so that every line end reads alike on both makers.
 // Returns null with errno set when it cannot be opened (a directory cannot).
 FILE* OpenScript(const char* name);
+
+// Opens a QUIBfile to read back, in binary mode, by its name as the
+// command line gives it, as OpenScript does. Returns null with errno set
+// when it cannot be opened (a directory cannot).
+FILE* OpenQuibfile(const char* name);
+
+// Puts the size in bytes of the open file `file` into `*size`. Returns 0,
+// or 1 when the system cannot tell it.
+int OpenFileSize(FILE* file, uint64_t* size);
 
 // Opens a file to add, in binary mode, by its name in the package code
 // page. Returns null with errno set when it cannot be opened (a directory

@@ -170,6 +170,17 @@ FILE* OpenScript(const char* name) {
   return OpenMapped(name, false, false);
 }
 
+FILE* OpenQuibfile(const char* name) {
+  return OpenMapped(name, false, false);
+}
+
+int OpenFileSize(FILE* file, uint64_t* size) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return 1;
+  *size = (uint64_t)info.st_size;
+  return 0;
+}
+
 FILE* OpenInputFile(const char* path) {
   return OpenMapped(path, false, true);
 }

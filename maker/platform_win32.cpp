@@ -22,6 +22,17 @@ FILE* OpenScript(const char* name) {
   return fopen(name, "rb");
 }
 
+FILE* OpenQuibfile(const char* name) {
+  return fopen(name, "rb");
+}
+
+int OpenFileSize(FILE* file, uint64_t* size) {
+  const __int64 length = _filelengthi64(_fileno(file));
+  if (length < 0) return 1;
+  *size = (uint64_t)length;
+  return 0;
+}
+
 // Converts `path`, in the ANSI code page, to UTF-16 in `wide` (capacity
 // `cap` units). Returns false when it does not convert.
 static bool ToWide(const char* path, wchar_t* wide, int cap) {
