@@ -48,6 +48,7 @@ add_library(quib_maker STATIC
   maker/install_limit.cpp
   maker/maker_settings.cpp
   maker/name_rules.cpp
+  maker/package_check.cpp
   maker/package_output.cpp
   maker/package_text.cpp
   maker/quibfile_reader.cpp
@@ -85,6 +86,7 @@ add_executable(maker_tests
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp
+  maker/package_check_test.cpp
   maker/package_output_test.cpp
   maker/package_text_test.cpp
   maker/quibfile_reader_test.cpp
