@@ -49,6 +49,7 @@ add_library(quib_maker STATIC
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/package_check.cpp
+  maker/package_listing.cpp
   maker/package_output.cpp
   maker/package_text.cpp
   maker/quibfile_reader.cpp
@@ -87,6 +88,7 @@ add_executable(maker_tests
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp
   maker/package_check_test.cpp
+  maker/package_listing_test.cpp
   maker/package_output_test.cpp
   maker/package_text_test.cpp
   maker/quibfile_reader_test.cpp
