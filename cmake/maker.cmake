@@ -44,6 +44,7 @@ add_library(quib_maker STATIC
   maker/compress_queue.cpp
   maker/driver.cpp
   maker/explain.cpp
+  maker/extract_paths.cpp
   maker/file_table.cpp
   maker/install_limit.cpp
   maker/maker_settings.cpp
@@ -84,6 +85,7 @@ add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
   maker/compress_queue_test.cpp
+  maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
   maker/name_rules_test.cpp
