@@ -93,6 +93,7 @@ add_executable(maker_tests
   maker/package_listing_test.cpp
   maker/package_output_test.cpp
   maker/package_text_test.cpp
+  maker/platform_extract_test.cpp
   maker/quibfile_reader_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp

@@ -76,6 +76,34 @@ int WriteFailureReason(FILE* stream, int reported);
 // own terms, or "?" when it cannot be told; for messages.
 void GetCurrentDir(char* dir, size_t cap);
 
+// Room for the path of an extraction's folder in the system's terms.
+const size_t kExtractRootSize = 4096;
+
+// The folder that an extraction writes below, as the system names it.
+struct ExtractRoot {
+  char path[kExtractRootSize];
+};
+
+// Creates the folder `dir`, named as the command line names it, and each
+// missing folder above it, and fills `root` with it; an existing folder is
+// taken as it is. Returns 0, or the errno value of the failure (ENOTDIR
+// when `dir` is something else than a folder).
+int OpenExtractRoot(const char* dir, ExtractRoot* root);
+
+// Creates the file at `path` below `root` (UTF-8, "/" between its names,
+// from ExtractPath, extract_paths.h) for binary writing, and each missing
+// folder on its way. Each name matches an entry that exists in any case
+// of its letters, as on Windows. Nothing outside `root` is reached: a name
+// on the way that exists as anything but a folder, a link to one too, is
+// refused with ENOTDIR. An existing file is refused with EEXIST unless
+// `replace`, when it is emptied; a folder there with EACCES; a link or
+// anything else that is not a regular file with EINVAL. Returns the
+// stream, or null with errno set.
+FILE* CreateExtractFile(const ExtractRoot* root, const char* path, int replace);
+
+// Removes the file at `path` below `root`, which CreateExtractFile made.
+void RemoveExtractFile(const ExtractRoot* root, const char* path);
+
 // One entry found by a file search.
 struct FindData {
   // The name without directory, in the package code page: what the package
