@@ -46,7 +46,9 @@ add_library(quib_maker STATIC
   maker/explain.cpp
   maker/extract_paths.cpp
   maker/file_table.cpp
+  maker/inspect.cpp
   maker/install_limit.cpp
+  maker/maker_options.cpp
   maker/maker_settings.cpp
   maker/name_rules.cpp
   maker/package_check.cpp
@@ -88,6 +90,7 @@ add_executable(maker_tests
   maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/maker_options_test.cpp
   maker/name_rules_test.cpp
   maker/package_check_test.cpp
   maker/package_listing_test.cpp
