@@ -1,6 +1,8 @@
 #include "tests/both_makers.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +104,32 @@ void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_di
       EXPECT_TRUE(ReadFile(a) == ReadFile(b)) << "files differ: " << rel;
     }
   }
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old = getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) {
+    setenv(name_, old_.c_str(), 1);
+  } else {
+    unsetenv(name_);
+  }
+}
+
+bool LocaleExists(const char* name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, name, (locale_t)0);
+  if (locale == (locale_t)0) return false;
+  freelocale(locale);
+  return true;
 }
 
 void BothMakersTest::SetUp() {

@@ -53,6 +53,23 @@ std::string MarkCurrentDir(const std::string& err, const std::string& dir);
 // Expects both directories to hold the same names and the same bytes.
 void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_dir);
 
+// Sets an environment variable for the makers that a test starts, and puts
+// back what it was when it goes; a null `value` unsets it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Whether the system has the locale `name`: without it, Wine would read the
+// names of files in ASCII.
+bool LocaleExists(const char* name);
+
 // Each test builds the same fixture twice, runs one maker in each copy and
 // compares everything either maker could change.
 class BothMakersTest : public ::testing::Test {

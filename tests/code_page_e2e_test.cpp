@@ -7,7 +7,6 @@
 // ANSI code page of each program from the locale it starts in, whatever
 // locale its wineserver started in, so one prefix serves every locale.
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -27,42 +26,16 @@ using quib_test::InflatedRecord;
 using quib_test::kBanner;
 using quib_test::kWine;
 using quib_test::LinuxMakerArgs;
+using quib_test::LocaleExists;
 using quib_test::OnWineZ;
 using quib_test::PackageLayout;
 using quib_test::ReadFile;
 using quib_test::ReadPackageLayout;
 using quib_test::RunIn;
 using quib_test::RunResult;
+using quib_test::ScopedEnv;
 using quib_test::WindowsMakerArgs;
 using quib_test::WriteFile;
-
-// Sets an environment variable for the makers that the test starts, and
-// puts back what it was.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // One locale, and texts of its language in UTF-8 and in its code page.
 struct LocaleCase {
@@ -110,15 +83,6 @@ std::string LinuxNotice(const LocaleCase& c) {
 std::string WindowsNotice(const LocaleCase& c) {
   return "Converting text to code page " + std::to_string(c.code_page) +
          " (the system's ANSI code page)\n";
-}
-
-// Whether the system has the locale `name`: without it, Wine would read the
-// names of files in ASCII.
-bool LocaleExists(const char* name) {
-  locale_t locale = newlocale(LC_CTYPE_MASK, name, (locale_t)0);
-  if (locale == (locale_t)0) return false;
-  freelocale(locale);
-  return true;
 }
 
 class CodePageTest : public BothMakersTest {
