@@ -3,7 +3,8 @@
 # the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/name_rules_e2e_test.cpp
-  tests/both_makers.cpp tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+  tests/inspect_e2e_test.cpp tests/both_makers.cpp tests/package_builder.cpp
+  tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
 add_dependencies(maker_e2e_tests smidquib win32)
 target_compile_definitions(maker_e2e_tests PRIVATE
