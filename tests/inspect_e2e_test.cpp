@@ -280,6 +280,53 @@ TEST_F(BothMakersTest, CutPackagesNameTheirField) {
       std::string::npos);
 }
 
+TEST_F(BothMakersTest, EveryCutIsDamagedAlikeOnBoth) {
+  BuiltPackage spec;
+  spec.name = "Sweep";
+  spec.text = "Every byte";
+  spec.default_dir = "C:\\Sweep";
+  spec.files = {
+      {"one.txt", "first file"}, {"sub\\two.bin", quib_test::NoiseBytes(300, 3)}, {"empty", ""}};
+  spec.commands = "|one.txt|two";
+  const std::string package = BuildPackage(spec);
+  // A few dozen runs of each maker at a time, each in a folder of its own.
+  const size_t kAtOnce = 24;
+  for (size_t first = kPackageOffset; first < package.size(); first += kAtOnce) {
+    struct Running {
+      size_t cut;
+      std::string linux_dir, windows_dir;
+      pid_t on_linux, on_windows;
+    };
+    std::vector<Running> running;
+    for (size_t cut = first; cut < package.size() && cut < first + kAtOnce; ++cut) {
+      const std::string slot = "/s" + std::to_string(cut - first);
+      Running run = {cut, linux_dir_ + slot, windows_dir_ + slot, 0, 0};
+      for (const std::string& dir : {run.linux_dir, run.windows_dir}) {
+        fs::create_directories(dir);
+        quib_test::WriteFile(dir + "/cut.exe", package.substr(0, cut));
+      }
+      run.on_linux =
+          quib_test::StartIn(run.linux_dir, quib_test::LinuxMakerArgs({"--verify", "cut.exe"}));
+      run.on_windows =
+          quib_test::StartIn(run.windows_dir, quib_test::WindowsMakerArgs({"--verify", "cut.exe"}));
+      running.push_back(run);
+    }
+    for (const Running& run : running) {
+      const RunResult on_linux = quib_test::FinishIn(run.on_linux, run.linux_dir);
+      const RunResult on_windows = quib_test::FinishIn(run.on_windows, run.windows_dir);
+      SCOPED_TRACE("cut at " + std::to_string(run.cut - kPackageOffset));
+      EXPECT_EQ(on_linux.exit_code, 1);
+      EXPECT_EQ(on_windows.exit_code, 1);
+      EXPECT_EQ(on_linux.out, on_windows.out);
+      const std::string said = on_linux.out.substr(std::min(on_linux.out.size(), strlen(kBanner)));
+      EXPECT_TRUE(said.rfind("\"cut.exe\" is damaged: ", 0) == 0 ||
+                  said.rfind("\"cut.exe\" is not a QUIBfile: ", 0) == 0)
+          << said;
+      EXPECT_EQ(on_linux.err, "");
+    }
+  }
+}
+
 TEST_F(BothMakersTest, HostileStoredNamesStayInTheFolder) {
   struct Case {
     const char* stored;
