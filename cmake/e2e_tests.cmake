@@ -36,7 +36,7 @@ endforeach()
 set_tests_properties(full_disk.setup PROPERTIES FIXTURES_SETUP full_disk)
 set_tests_properties(full_disk.cleanup PROPERTIES FIXTURES_CLEANUP full_disk)
 add_executable(full_disk_tests tests/full_disk_test.cpp tests/both_makers.cpp
-  tests/test_util.cpp tests/gtest_main.cpp)
+  tests/package_builder.cpp tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(full_disk_tests PRIVATE gtest ZLIB::ZLIB)
 target_compile_definitions(full_disk_tests PRIVATE
   "QUIB_FULL_DISK=\"${QUIB_FULL_DISK}\""

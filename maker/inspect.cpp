@@ -99,7 +99,7 @@ struct FileSink {
 int WriteToFile(void* context, const unsigned char* data, uint32_t n) {
   FileSink* sink = static_cast<FileSink*>(context);
   if (fwrite(data, 1, n, sink->file) == n) return 0;
-  sink->error = errno != 0 ? errno : EIO;
+  sink->error = WriteFailureReason(sink->file, errno);
   return 1;
 }
 
@@ -122,6 +122,7 @@ int ExtractFile(const ExtractRoot* root, int32_t index, const char* relative, in
   errno = 0;
   uint64_t written = 0;
   const int rc = InflateEntry(entry, WriteToFile, &sink, &written);
+  if (sink.error == 0 && fflush(file) != 0) sink.error = WriteFailureReason(file, errno);
   if (rc != kStreamWhole && sink.error == 0) sink.error = EIO;
   if (fclose(file) != 0 && sink.error == 0) sink.error = errno != 0 ? errno : EIO;
   if (sink.error != 0) {
