@@ -106,6 +106,13 @@ TEST_F(BothMakersTest, TheShippedDemoListsVerifiesAndExtracts) {
   EXPECT_TRUE(JsonHolds(root_, r.out, "Demo Visualizer",
                         "readme.txt|Plugins\\demovis.ini|Skins\\amber.skn|Skins\\blue.skn"));
 
+  // A listing that standard output refuses is no success.
+  const RunResult full =
+      RunIn(linux_dir_,
+            {"/bin/sh", "-c", std::string(quib_test::kLinuxMaker) + " --list demo.exe >/dev/full"});
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_EQ(full.err, "Could not write the listing: No space left on device\n");
+
   r = Run({"--verify", "demo.exe"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, std::string(kBanner) + "\"demo.exe\" is a whole QUIBfile: 4 files, " +
