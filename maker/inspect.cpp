@@ -17,8 +17,7 @@ namespace quib {
 
 namespace {
 
-// The package of this run: one a process, and too large for the stack of
-// every thread that might run it.
+// The package of this run: one a process, as the maker's settings are.
 PackageSettings g_package;
 
 // Reads the QUIBfile `path` into g_package, all of it checked when
