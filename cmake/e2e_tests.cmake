@@ -3,8 +3,9 @@
 # them, the stub image step, and two builds of the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/name_rules_e2e_test.cpp
-  tests/tree_e2e_test.cpp tests/mistakes_e2e_test.cpp
-  tests/both_makers.cpp tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+  tests/tree_e2e_test.cpp tests/inspect_e2e_test.cpp tests/mistakes_e2e_test.cpp
+  tests/both_makers.cpp tests/package_builder.cpp tests/package_reader.cpp tests/test_util.cpp
+  tests/gtest_main.cpp)
 target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
 add_dependencies(maker_e2e_tests smidquib win32)
 target_compile_definitions(maker_e2e_tests PRIVATE
@@ -41,7 +42,7 @@ endforeach()
 set_tests_properties(full_disk.setup PROPERTIES FIXTURES_SETUP full_disk)
 set_tests_properties(full_disk.cleanup PROPERTIES FIXTURES_CLEANUP full_disk)
 add_executable(full_disk_tests tests/full_disk_test.cpp tests/both_makers.cpp
-  tests/test_util.cpp tests/gtest_main.cpp)
+  tests/package_builder.cpp tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(full_disk_tests PRIVATE gtest ZLIB::ZLIB)
 target_compile_definitions(full_disk_tests PRIVATE
   "QUIB_FULL_DISK=\"${QUIB_FULL_DISK}\""

@@ -29,7 +29,7 @@ else()
   endif()
 endif()
 
-add_library(quib_format STATIC format/package_writer.cpp)
+add_library(quib_format STATIC format/package_parser.cpp format/package_writer.cpp)
 
 # The fuzz build has no stub image and takes the maker's library alone.
 set(maker_stub_image "")
@@ -47,14 +47,21 @@ add_library(quib_maker STATIC
   maker/compress_queue.cpp
   maker/driver.cpp
   maker/explain.cpp
+  maker/extract_paths.cpp
   maker/file_table.cpp
+  maker/inspect.cpp
   maker/install_limit.cpp
   maker/keywords.cpp
+  maker/maker_options.cpp
   maker/maker_settings.cpp
   maker/name_case.cpp
   maker/name_case_table.cpp
   maker/name_rules.cpp
+  maker/package_check.cpp
+  maker/package_listing.cpp
   maker/package_output.cpp
+  maker/package_text.cpp
+  maker/quibfile_reader.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/text_encoding.cpp
@@ -87,14 +94,22 @@ add_executable(maker_tests
   format/text_field_test.cpp
   maker/command_program_test.cpp
   maker/compress_queue_test.cpp
+  maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
   maker/keywords_test.cpp
+  maker/maker_options_test.cpp
   maker/name_case_test.cpp
   maker/name_rules_test.cpp
+  maker/package_check_test.cpp
+  maker/package_listing_test.cpp
   maker/package_output_test.cpp
+  maker/package_text_test.cpp
+  maker/platform_extract_test.cpp
+  maker/quibfile_reader_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
+  tests/package_builder.cpp
   tests/package_reader.cpp
   tests/test_util.cpp
   ${platform_test_sources}

@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "maker/explain.h"
+#include "maker/inspect.h"
+#include "maker/maker_options.h"
 #include "maker/maker_settings.h"
 #include "maker/package_output.h"
 #include "maker/platform.h"
@@ -19,14 +21,34 @@ static const char kBanner[] =
     "Reads a QUIBscript, writes a QUIBfile\n"
     "Written by the QUIB developers\n";
 
-static const char kUsage[] = "Usage: smidquib QUIBscript.qsc\n";
-
-// What --help adds to the usage line.
+// What -h and --help print behind the banner.
 static const char kHelp[] =
-    "       smidquib --help | --version\n"
+    "Usage: smidquib QUIBscript.qsc\n"
+    "       smidquib --list [--json] QUIBfile\n"
+    "       smidquib --verify QUIBfile\n"
+    "       smidquib --extract [--force] QUIBfile DIR\n"
+    "       smidquib -h | --help | --version\n"
     "Reads the QUIBscript (given with or without its .qsc) and writes the QUIBfile that\n"
     "its OutFile line names (quib.exe when it names none). Names in the script are taken\n"
-    "relative to the current directory. Exit code 0 when the QUIBfile was written, 1\n"
+    "relative to the current directory.\n"
+    "\n"
+    "  --list QUIBfile     print the package's Name, Text, DefaultDir and Silent, each\n"
+    "                      file's stored name with its compressed and uncompressed\n"
+    "                      sizes, and the commands\n"
+    "  --json              with --list: print the same as one JSON object\n"
+    "  --verify QUIBfile   inflate every file and check the layout as the installer\n"
+    "                      does; name the first fault\n"
+    "  --extract QUIBfile DIR\n"
+    "                      write every file below the folder DIR, made if missing: a\n"
+    "                      path variable or a drive becomes a folder of its own, and\n"
+    "                      names with .. are refused\n"
+    "  --force             with --extract: replace files that are there already\n"
+    "  -h, --help          print this help\n"
+    "  --version           print the banner\n"
+    "\n"
+    "Texts of a QUIBfile are printed in UTF-8, read in the package code page: the\n"
+    "system's ANSI code page on Windows; on Linux QUIB_CODEPAGE, or else the locale.\n"
+    "Exit code 0 when the QUIBfile was written, or is whole, listed or extracted; 1\n"
     "otherwise.\n";
 
 // Opens the script as named, or else with ".qsc" appended. Reports the
@@ -51,19 +73,11 @@ static FILE* OpenScriptOrFallback(const char* name) {
   return nullptr;
 }
 
-int RunMaker(int argc, char** argv) {
-  printf("%s", kBanner);
-  if (argc == 2 && strcmp(argv[1], "--version") == 0) return 0;
-  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-    printf("%s%s", kUsage, kHelp);
-    return 0;
-  }
-  if (argc != 2) {
-    printf("%s", kUsage);
-    return 1;
-  }
+// Turns the QUIBscript `name` into the QUIBfile it names. Returns the exit
+// code.
+static int MakeQuibfile(const char* name) {
   if (CheckPackageCodePage() != 0) return 1;
-  FILE* script = OpenScriptOrFallback(argv[1]);
+  FILE* script = OpenScriptOrFallback(name);
   if (script == nullptr) return 1;
 
   // What the script sets and the files it adds: one run a process, so
@@ -109,6 +123,32 @@ int RunMaker(int argc, char** argv) {
   printf("\nQUIBfile is %d bytes!\n", (int)size);
   printf("\nmakeQUIB succeeded\n");
   return 0;
+}
+
+int RunMaker(int argc, char** argv) {
+  MakerOptions options;
+  ParseMakerOptions(argc, argv, &options);
+  // A listing for programs is JSON alone.
+  const bool json_listing = options.action == kActionList && options.json;
+  if (!json_listing) printf("%s", kBanner);
+  switch (options.action) {
+    case kActionVersion:
+      return 0;
+    case kActionHelp:
+      printf("%s", kHelp);
+      return 0;
+    case kActionList:
+      return ListQuibfile(options.file, options.json);
+    case kActionVerify:
+      return VerifyQuibfile(options.file);
+    case kActionExtract:
+      return ExtractQuibfile(options.file, options.dir, options.force);
+    case kActionUsage:
+      printf("%s", UsageOf(options.usage_of));
+      return 1;
+    default:
+      return MakeQuibfile(options.file);
+  }
 }
 
 }  // namespace quib

@@ -315,5 +315,38 @@ TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST_F(PlatformTest, AnExtractionFollowsNoLinkAndWaitsOnNoPipe) {
+  fs::create_directories("outside");
+  quib_test::WriteFile("outside/target.txt", "kept");
+  ExtractRoot root;
+  // Named as Windows names it.
+  ASSERT_EQ(OpenExtractRoot("out\\sub", &root), 0);
+  EXPECT_TRUE(fs::is_directory("out/sub"));
+  fs::create_directory_symlink("../../outside", "out/sub/link");
+  fs::create_symlink("../../outside/target.txt", "out/sub/file.txt");
+  ASSERT_EQ(mkfifo("out/sub/pipe", 0666), 0);
+  struct Case {
+    const char* path;
+    int replace, error;
+  } cases[] = {
+      {"link/x.txt", 0, ENOTDIR}, {"LINK/x.txt", 1, ENOTDIR}, {"file.txt", 0, EINVAL},
+      {"file.txt", 1, EINVAL},    {"pipe", 0, EINVAL},        {"pipe", 1, EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(CreateExtractFile(&root, c.path, c.replace), nullptr) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+  EXPECT_EQ(quib_test::ReadFile("outside/target.txt"), "kept");
+  EXPECT_FALSE(fs::exists("outside/x.txt"));
+  // The root itself may be a link: the user named it.
+  ExtractRoot linked;
+  ASSERT_EQ(OpenExtractRoot("out/sub/link", &linked), 0);
+  FILE* f = CreateExtractFile(&linked, "y.txt", 0);
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_TRUE(fs::exists("outside/y.txt"));
+}
+
 }  // namespace
 }  // namespace quib

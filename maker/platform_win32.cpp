@@ -22,6 +22,17 @@ FILE* OpenScript(const char* name) {
   return fopen(name, "rb");
 }
 
+FILE* OpenQuibfile(const char* name) {
+  return fopen(name, "rb");
+}
+
+int OpenFileSize(FILE* file, uint64_t* size) {
+  const __int64 length = _filelengthi64(_fileno(file));
+  if (length < 0) return 1;
+  *size = (uint64_t)length;
+  return 0;
+}
+
 // Converts `path`, in the ANSI code page, to UTF-16 in `wide` (capacity
 // `cap` units). Returns false when it does not convert.
 static bool ToWide(const char* path, wchar_t* wide, int cap) {
@@ -101,7 +112,7 @@ FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
 }
 
 // The C library's errno value for the Win32 error `error`, for the errors
-// that moving a file over another can meet.
+// that moving a file over another, and making files and folders, can meet.
 static int ErrnoOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -124,6 +135,11 @@ static int ErrnoOf(DWORD error) {
       return EINVAL;
     case ERROR_FILENAME_EXCED_RANGE:
       return ENAMETOOLONG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
     default:
       return EIO;
   }
@@ -186,6 +202,105 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   FindClose(handle);
   if (search == nullptr) return nullptr;
   return SortAndTakeFirst(search, data);
+}
+
+int OpenExtractRoot(const char* dir, ExtractRoot* root) {
+  wchar_t wide[kExtractRootSize];
+  if (strlen(dir) >= sizeof(root->path)) return ENAMETOOLONG;
+  if (!ToWide(dir, wide, kExtractRootSize)) return EINVAL;
+  size_t n = wcslen(wide);
+  while (n > 1 && (wide[n - 1] == L'\\' || wide[n - 1] == L'/') && wide[n - 2] != L':') {
+    wide[--n] = 0;
+  }
+  // The folders above it first; why one of them fails shows below.
+  for (size_t i = 1; i < n; ++i) {
+    if (wide[i] != L'\\' && wide[i] != L'/') continue;
+    const wchar_t c = wide[i];
+    wide[i] = 0;
+    CreateDirectoryW(wide, nullptr);
+    wide[i] = c;
+  }
+  const DWORD error = CreateDirectoryW(wide, nullptr) ? 0 : GetLastError();
+  const DWORD attributes = GetFileAttributesW(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(error != 0 ? error : GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+  SetField(root->path, sizeof(root->path), dir);
+  return 0;
+}
+
+// Room for a path below an extraction's folder, in UTF-16 units.
+static const int kExtractFileUnits = (int)kExtractRootSize + 1024;
+
+// Puts the path of the file at `relative` (UTF-8) below `root` into `path`
+// (capacity kExtractFileUnits), making each folder on its way when
+// `make_folders`. Returns 0, or the errno value of the failure.
+static int ExtractFilePath(const ExtractRoot* root, const char* relative, bool make_folders,
+                           wchar_t* path) {
+  if (!ToWide(root->path, path, kExtractFileUnits)) return EINVAL;
+  size_t len = wcslen(path);
+  if (len > 0 && path[len - 1] != L'\\' && path[len - 1] != L'/') path[len++] = L'\\';
+  const size_t start = len;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, relative, -1, path + len,
+                          kExtractFileUnits - (int)len) <= 0) {
+    return ENAMETOOLONG;
+  }
+  for (size_t i = start; path[i] != 0; ++i) {
+    if (path[i] != L'/') continue;
+    path[i] = 0;
+    if (make_folders && !CreateDirectoryW(path, nullptr)) {
+      const DWORD error = GetLastError();
+      // Not through a junction or a link, nor into anything but a folder.
+      const DWORD attributes = GetFileAttributesW(path);
+      if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(error);
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return ENOTDIR;
+      }
+    }
+    path[i] = L'\\';
+  }
+  return 0;
+}
+
+FILE* CreateExtractFile(const ExtractRoot* root, const char* relative, int replace) {
+  wchar_t path[kExtractFileUnits];
+  const int error = ExtractFilePath(root, relative, true, path);
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    errno = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EINVAL
+            : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? EACCES
+            : !replace                                       ? EEXIST
+                                                             : 0;
+    if (errno != 0) return nullptr;
+  }
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle((intptr_t)file, _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    errno = EMFILE;
+    return nullptr;
+  }
+  FILE* f = _fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    _close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+void RemoveExtractFile(const ExtractRoot* root, const char* relative) {
+  wchar_t path[kExtractFileUnits];
+  if (ExtractFilePath(root, relative, false, path) == 0) DeleteFileW(path);
 }
 
 }  // namespace quib

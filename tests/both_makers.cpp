@@ -1,6 +1,8 @@
 #include "tests/both_makers.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

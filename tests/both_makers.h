@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scoped_env.h"
+
 namespace quib_test {
 
 // What one run of a maker printed and returned; CR bytes of the Windows

@@ -7,7 +7,6 @@
 // ANSI code page of each program from the locale it starts in, whatever
 // locale its wineserver started in, so one prefix serves every locale.
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <stdlib.h>
 
 #include <filesystem>

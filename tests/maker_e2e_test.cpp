@@ -155,7 +155,7 @@ TEST_F(BothMakersTest, HelpAndVersionExitWithZero) {
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind(std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n", 0), 0u);
-  EXPECT_NE(help.out.find("smidquib --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("smidquib -h | --help | --version\n"), std::string::npos) << help.out;
   EXPECT_TRUE(fs::is_empty(linux_dir_));
 }
 
