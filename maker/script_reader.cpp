@@ -345,9 +345,9 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
   if (search == nullptr) {
     DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
     if (!queue->failed) {
-      ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
-                                  ? "no file matches it"
-                                  : "it is longer than 259 characters");
+      const bool fits = strlen(pattern) < kPathFieldSize;
+      ExplainPattern(pattern, fits ? "no file matches it" : "it is longer than 259 characters");
+      if (fits && IsRelativeName(pattern)) ExplainScriptElsewhere();
     }
     return 1;
   }
@@ -421,7 +421,13 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
   }
   FindData found;
   FindHandle* search = FindFirst(pattern, &found);
-  if (search == nullptr) return FailFolder(walk, folder, "it is not a folder that can be read");
+  if (search == nullptr) {
+    FailFolder(walk, folder, "it is not a folder that can be read");
+    // The tree's own folder, named by the script.
+    const bool named = below_start == folder_length;
+    if (!walk->queue->failed && named && IsRelativeName(folder)) ExplainScriptElsewhere();
+    return 1;
+  }
   // The subfolders, taken once the files are in: their names one after the
   // other, each with its terminating zero.
   char* subfolders = nullptr;

@@ -29,6 +29,16 @@ std::string UpToStatistics(const std::string& out) {
   return at == std::string::npos ? out : out.substr(0, at);
 }
 
+// `err` of the Linux maker as the Windows maker writes it: a folder below
+// the current directory "<cwd>" is joined to it with a backslash.
+std::string OnWindows(std::string err) {
+  const std::string linux_dir = "<cwd>/pkg", windows_dir = "<cwd>\\pkg";
+  for (size_t at = err.find(linux_dir); at != std::string::npos; at = err.find(linux_dir, at)) {
+    err.replace(at, linux_dir.size(), windows_dir);
+  }
+  return err;
+}
+
 const std::string kKeywordList =
     "the keywords are Name, Text, OutFile, DefaultDir, SetOutPath, AddFile, AddTree, ExecFile and "
     "Silent\n";
@@ -149,6 +159,117 @@ TEST_F(BothMakersTest, AWarningLeavesTheQUIBfileAsItWas) {
   const quib_test::PackageLayout layout = quib_test::ReadPackageLayout(Linux("quib.exe"));
   ASSERT_TRUE(layout.complete);
   EXPECT_EQ(layout.commands, "|readme.txt|");
+}
+
+// The command line as make and git have it: help on standard output with
+// 0, a mistake named with the usage on standard error and 1, and -C DIR to
+// run in another folder.
+TEST_F(BothMakersTest, TheCommandLineKeepsTheConventions) {
+  File("pkg/setup.qsc", "OutFile setup.exe\nAddFile files\\*.dll\n");
+  File("pkg/files/a.dll", "MZ");
+  File("pkg/sub dir/s.qsc", "AddTree skins\n");
+  File("-x.qsc", "Name dashed\n");
+  const std::string usage = "Usage: smidquib QUIBscript.qsc\nsmidquib --help lists every option\n";
+  const std::string elsewhere =
+      "The QUIBscript lies in \"pkg\", but the names in it are taken relative to the current "
+      "directory: run the maker there, or as ";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;  // behind the banner; "..." at its end: the rest is not compared
+    std::string err;
+  } cases[] = {
+      {{}, 1, "", usage},
+      {{"a.qsc", "b.qsc"}, 1, "", usage},
+      {{"-x"}, 1, "", "Unknown option \"-x\"\n" + usage},
+      {{"pkg/setup.qsc", "--verbose"}, 1, "", "Unknown option \"--verbose\"\n" + usage},
+      {{"--list", "-j", "a.exe"},
+       1,
+       "",
+       "Unknown option \"-j\"\nUsage: smidquib --list [--json] QUIBfile\nsmidquib --help lists "
+       "every option\n"},
+      {{"setup.qsc", "-C"}, 1, "", "-C needs the folder to run in after it\n" + usage},
+      {{"--", "-x.qsc"}, 0, std::string(kHeading) + "Name set to: \"dashed\"\n...", ""},
+      {{"-C", "pkg", "setup.qsc"},
+       0,
+       std::string(kHeading) + "Output file set to: \"setup.exe\"\nAdded file 1: \"a.dll\"...",
+       ""},
+      {{"-C", "nowhere", "setup.qsc"},
+       1,
+       "",
+       "Can't change to folder: No such file or directory\nTried the folder \"nowhere\" in the "
+       "current directory \"<cwd>\": No such file or directory\n"},
+      {{"-C", "pkg/setup.qsc", "setup.qsc"},
+       1,
+       "",
+       "Can't change to folder: Not a directory\nTried the folder \"pkg/setup.qsc\" in the "
+       "current directory \"<cwd>\": Not a directory\n"},
+      // The script of another folder finds nothing from here, and says why.
+      {{"pkg/setup.qsc"},
+       1,
+       std::string(kHeading) +
+           "Output file set to: \"setup.exe\"\nAddFile failed on line 2 (file not found)\n"
+           "Aborting QUIB creation process\n",
+       "Tried the pattern \"files\\*.dll\" in the folder \"files\\\" of the current directory "
+       "\"<cwd>\": no file matches it\n" +
+           elsewhere + "smidquib -C pkg setup.qsc\n"},
+      {{"-C", "pkg", "sub dir/s"},
+       1,
+       std::string(kHeading) +
+           "AddTree failed on line 1 (folder not found)\nAborting QUIB creation process\n",
+       "Tried the folder \"skins\\\" in the current directory \"<cwd>/pkg\": it is not a folder "
+       "that can be read\nThe QUIBscript lies in \"sub dir\", but the names in it are taken "
+       "relative to the current directory: run the maker there, or as smidquib -C pkg -C \"sub "
+       "dir\" s\n"},
+      {{"-C", ".", "./pkg/../pkg/setup.qsc"},
+       1,
+       std::string(kHeading) +
+           "Output file set to: \"setup.exe\"\nAddFile failed on line 2 (file not found)\n"
+           "Aborting QUIB creation process\n",
+       "Tried the pattern \"files\\*.dll\" in the folder \"files\\\" of the current directory "
+       "\"<cwd>\": no file matches it\nThe QUIBscript lies in \"./pkg/../pkg\", but the names in "
+       "it are taken relative to the current directory: run the maker there, or as smidquib -C . "
+       "-C ./pkg/../pkg setup.qsc\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const RunResult r = RunWithErrors(c.args, c.err, OnWindows(c.err));
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    const std::string want = std::string(kBanner) + c.out;
+    if (want.size() >= 3 && want.compare(want.size() - 3, 3, "...") == 0) {
+      EXPECT_EQ(r.out.substr(0, want.size() - 3), want.substr(0, want.size() - 3));
+    } else {
+      EXPECT_EQ(r.out, want);
+    }
+  }
+  // Run in pkg, the QUIBfile went there.
+  EXPECT_TRUE(fs::exists(linux_dir_ + "/pkg/setup.exe"));
+  EXPECT_FALSE(fs::exists(linux_dir_ + "/setup.exe"));
+  // With -C, a script in the current folder gets no such note.
+  File("pkg/bad.qsc", "AddFile nothing.txt\n");
+  const std::string here =
+      "Tried the pattern \"nothing.txt\" in the current directory \"<cwd>/pkg\": no file matches "
+      "it\n";
+  EXPECT_EQ(RunWithErrors({"-C", "pkg", "bad.qsc"}, here, OnWindows(here)).exit_code, 1);
+}
+
+TEST_F(BothMakersTest, HelpGoesToStandardOutputAndListsEveryOption) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"-C", "..", "--help"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind(std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n", 0), 0u);
+    for (const char* option : {"\n  -C DIR ", "\n  --list QUIBfile ", "\n  --json ",
+                               "\n  --verify QUIBfile ", "\n  --extract QUIBfile DIR\n",
+                               "\n  --force ", "\n  -h, --help ", "\n  --version ", "\n  -- "}) {
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(linux_dir_));
 }
 
 }  // namespace
