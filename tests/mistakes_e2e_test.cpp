@@ -270,6 +270,14 @@ TEST_F(BothMakersTest, HelpGoesToStandardOutputAndListsEveryOption) {
     }
   }
   EXPECT_TRUE(fs::is_empty(linux_dir_));
+  // The manual page tells of every option too, in its own markup.
+  const std::string manual =
+      quib_test::ReadFile(std::string(QUIB_SOURCE_DIR) + "/packaging/smidquib.1");
+  for (const char* option : {".BI \\-C \" folder\"", ".BI \\-\\-list", ".B \\-\\-json",
+                             ".BI \\-\\-verify", ".BI \\-\\-extract", ".B \\-\\-force",
+                             ".BR \\-h \", \" \\-\\-help", ".B \\-\\-version", ".B \\-\\-\n"}) {
+    EXPECT_NE(manual.find(std::string("\n.TP\n") + option), std::string::npos) << option;
+  }
 }
 
 }  // namespace
