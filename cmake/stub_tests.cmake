@@ -150,3 +150,25 @@ add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
     -P ${CMAKE_SOURCE_DIR}/tests/check_pe_flag.cmake)
+
+# The tests above run in the build's 64-bit prefix, where the stub runs
+# under WOW64 as on 64-bit Windows 10 and 11 (cmake/wine-run.in). These run
+# a second time, as win32on32.*, in a 32-bit prefix (QUIB_WINEARCH=win32),
+# as on 32-bit Windows 10: the stub's units, its registry and path
+# lookups, its commands, switches and start-up. docs/building.md tells what
+# each costs. The lists are read in the 64-bit prefix; each prefix has its
+# registry to itself, so the locks are the 32-bit prefix's own.
+set(ON_WIN32 ENVIRONMENT QUIB_WINEARCH=win32)
+gtest_discover_tests(stub_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters"
+  PROPERTIES ${ON_WIN32})
+foreach(target stub_prefix_tests stub_command_tests)
+  gtest_discover_tests(${target} TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+    PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)
+endforeach()
+gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32})
+# The demo's photograph is the 64-bit prefix's alone.
+gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-StartupTest.DemoPackageInstallsThroughItsDialog"
+  PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)

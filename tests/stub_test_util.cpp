@@ -88,6 +88,22 @@ std::string OnDriveZ(const std::string& windows_path) {
   return z;
 }
 
+bool OnWow64() {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string ProgramFilesDir() {
+  char value[MAX_PATH] = "";
+  DWORD size = sizeof(value) - 1;
+  const LONG rc = RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                               "ProgramFilesDir", RRF_RT_REG_SZ, nullptr, value, &size);
+  EXPECT_EQ(rc, ERROR_SUCCESS) << "no ProgramFilesDir";
+  std::string dir = rc == ERROR_SUCCESS ? value : "";
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
 namespace {
 
 struct BoxSearch {
