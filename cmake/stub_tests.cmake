@@ -146,6 +146,14 @@ add_test(NAME win32.stub_pe_layout
 add_test(NAME win32.stub_carries_libdeflate_notice
   COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_notice.cmake)
+# The stub's manifest, taken out of the stub, is one that Windows accepts
+# (Wine ignores a malformed one, where Windows refuses to start the
+# program), and the check refuses each kind of fault.
+add_test(NAME win32.stub_manifest
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_manifest.py $<TARGET_FILE:quibstub>)
+add_test(NAME win32.stub_manifest_check_refuses_faults
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_manifest_test.py $<TARGET_FILE:quibstub>
+    ${CMAKE_SOURCE_DIR}/stub/resources/quibstub.manifest)
 add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
