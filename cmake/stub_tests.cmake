@@ -83,8 +83,10 @@ target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32 she
 add_dependencies(stub_dialog_tests record_args)
 gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 
-# QUIBfiles started with the switches of deployment tools.
-add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/gtest_main_win32.cpp)
+# QUIBfiles started with the switches of deployment tools, and from folders
+# of any name.
+add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/own_file_e2e_test.cpp
+  tests/gtest_main_win32.cpp)
 target_link_libraries(stub_switches_tests PRIVATE quib_stub_test_util)
 add_dependencies(stub_switches_tests record_args)
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)

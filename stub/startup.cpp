@@ -68,11 +68,6 @@ extern "C" void __stdcall StubEntry() {
   size_t len = 0;
   AppendText(install_dir, sizeof(install_dir), &len, "C:\\Program Files\\Harbek");
 
-  char module_path[kPathFieldSize];
-  module_path[0] = 0;
-  // The module null: the program's own file.
-  GetModuleFileNameA(nullptr, module_path, sizeof(module_path));
-  module_path[sizeof(module_path) - 1] = 0;
   ParseCommandLine(GetCommandLineA(), &g_options);
   if (g_options.help) {
     if (!g_options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
@@ -80,7 +75,7 @@ extern "C" void __stdcall StubEntry() {
     EndRun(kExitInstalled);
   }
   OpenInstallLog(g_options.log);
-  if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
+  if (LoadOwnPackage(QUIB_STUB_READ_OFFSET) != kLoadOk) {
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
   }
