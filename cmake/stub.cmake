@@ -73,6 +73,7 @@ add_library(quib_stub_core_objects OBJECT
   stub/text_search.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
+  stub/elevation.cpp
   stub/install_dialog.cpp
   stub/host_directory.cpp
   stub/system_dlls.cpp)

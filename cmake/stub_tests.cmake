@@ -29,6 +29,7 @@ add_executable(stub_tests
   stub/file_placement_test.cpp
   stub/install_dialog_test.cpp
   stub/inflate_test.cpp
+  stub/elevation_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
 target_compile_definitions(stub_tests PRIVATE
@@ -90,6 +91,22 @@ add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/own_file_e
 target_link_libraries(stub_switches_tests PRIVATE quib_stub_test_util)
 add_dependencies(stub_switches_tests record_args)
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# QUIBfiles whose install directory needs administrator rights: an
+# immutable directory that the fixture makes and always unmakes.
+set(QUIB_IMMUTABLE_DIR ${CMAKE_BINARY_DIR}/immutable)
+foreach(step setup cleanup)
+  add_test(NAME win32.immutable_dir.${step}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/immutable_dir.sh ${step} ${QUIB_IMMUTABLE_DIR})
+endforeach()
+set_tests_properties(win32.immutable_dir.setup PROPERTIES FIXTURES_SETUP immutable_dir)
+set_tests_properties(win32.immutable_dir.cleanup PROPERTIES FIXTURES_CLEANUP immutable_dir)
+add_executable(stub_elevation_tests tests/elevation_e2e_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_elevation_tests PRIVATE quib_stub_test_util)
+target_compile_definitions(stub_elevation_tests PRIVATE
+  "QUIB_IMMUTABLE_DIR=\"${QUIB_IMMUTABLE_DIR}\"")
+gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED immutable_dir)
 
 # QUIBfiles run beside planted DLLs, with Wine told to look for comctl32.dll
 # and uxtheme.dll where Windows looks first for any DLL that is not one of
@@ -165,7 +182,7 @@ add_test(NAME win32.stub_registers_no_seh_handlers
 # under WOW64 as on 64-bit Windows 10 and 11 (cmake/wine-run.in). These run
 # a second time, as win32on32.*, in a 32-bit prefix (QUIB_WINEARCH=win32),
 # as on 32-bit Windows 10: the stub's units, its registry and path
-# lookups, its commands, switches and start-up. docs/building.md tells what
+# lookups, its commands, switches, elevation and start-up. docs/building.md tells what
 # each costs. The lists are read in the 64-bit prefix; each prefix has its
 # registry to itself, so the locks are the 32-bit prefix's own.
 set(ON_WIN32 ENVIRONMENT QUIB_WINEARCH=win32)
@@ -178,6 +195,8 @@ foreach(target stub_prefix_tests stub_command_tests)
 endforeach()
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   PROPERTIES ${ON_WIN32})
+gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32} FIXTURES_REQUIRED immutable_dir)
 # The demo's photograph is the 64-bit prefix's alone.
 gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   TEST_FILTER "-StartupTest.DemoPackageInstallsThroughItsDialog"

@@ -75,6 +75,8 @@ void TakeArgument(const char* arg, InstallOptions* options) {
     options->passive = 1;
   } else if (HasPrefix(arg, "/?", &rest) && *rest == 0) {
     options->help = 1;
+  } else if (HasPrefix(arg, "/elevated", &rest) && *rest == 0) {
+    options->elevated = 1;
   }
 }
 

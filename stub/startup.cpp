@@ -74,7 +74,8 @@ extern "C" void __stdcall StubEntry() {
     // Before the log opens: the outcome goes nowhere, the exit code out.
     EndRun(kExitInstalled);
   }
-  OpenInstallLog(g_options.log);
+  // The elevated run goes on with the log that the run before it began.
+  OpenInstallLog(g_options.log, g_options.elevated);
   if (LoadOwnPackage(QUIB_STUB_READ_OFFSET) != kLoadOk) {
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);

@@ -58,6 +58,9 @@ bool OnWow64();
 // Empty, with a test failure, when the registry has none.
 std::string ProgramFilesDir();
 
+// The processes that process `parent` started and that run now.
+std::vector<DWORD> ChildProcesses(DWORD parent);
+
 // A message box that a child process showed.
 struct Box {
   HWND window = nullptr;
