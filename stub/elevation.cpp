@@ -35,7 +35,9 @@ void AppendQuoted(char* out, size_t cap, size_t* len, const char* value) {
 }
 
 // Starts the stub's own file with administrator rights and the arguments
-// of ElevatedArguments for `install_dir`, owned by `window` (may be null).
+// of ElevatedArguments for `install_dir`, owned by `window` (may be null),
+// with /passive when there is a window: the dialog goes on in that run, and
+// a Silent package started without switches, which has none, stays silent.
 // Returns the process, or null with the Windows error in `*error`:
 // ERROR_CANCELLED when the user declined.
 HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
@@ -44,7 +46,8 @@ HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
   wchar_t own[MAX_PATH];
   *error = ERROR_FILENAME_EXCED_RANGE;
   const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);
-  if (ElevatedArguments(arguments, sizeof(arguments), install_dir) || n == 0 || n >= MAX_PATH ||
+  if (ElevatedArguments(arguments, sizeof(arguments), install_dir, window != nullptr) || n == 0 ||
+      n >= MAX_PATH ||
       !MultiByteToWideChar(CP_ACP, 0, arguments, -1, wide_arguments, kArgumentsSize)) {
     return nullptr;
   }
@@ -68,14 +71,13 @@ HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
 
 }  // namespace
 
-int ElevatedArguments(char* out, size_t cap, const char* install_dir) {
+int ElevatedArguments(char* out, size_t cap, const char* install_dir, int passive) {
   size_t len = 0;
   out[0] = 0;
   // The marker first, so that no value, however it ends, can hide it.
   AppendText(out, cap, &len, "/elevated \"/dir=");
   AppendQuoted(out, cap, &len, install_dir);
-  // A Silent package started without switches stays silent.
-  if (g_package.silent == 0 || g_options.passive) AppendText(out, cap, &len, " /passive");
+  if (passive) AppendText(out, cap, &len, " /passive");
   if (g_options.log[0] != 0) {
     AppendText(out, cap, &len, " \"/log=");
     AppendQuoted(out, cap, &len, g_options.log);
@@ -114,7 +116,6 @@ int EnsureInstallRights(HWND window, const char* install_dir) {
     GetExitCodeProcess(elevated, &exit_code);
     ExitProcess(exit_code);
   }
-  LogLine("Not started elevated: ", install_dir, error);
   // Unattended, nobody can choose another directory.
   if (window == nullptr || g_options.passive) {
     EndRun(error == ERROR_CANCELLED ? kExitCancelled : kExitFailed);

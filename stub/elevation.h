@@ -23,10 +23,11 @@ namespace quib {
 // - under /quiet, logs that the directory needs administrator rights and
 //   ends the run with 1603, asking nothing;
 // - otherwise starts the stub's own file again with the verb "runas" and
-//   the arguments of ElevatedArguments, shows in the status line of
-//   `window` (the dialog; may be null) that it waits for approval, hides
-//   the dialog once that run has started, waits for it and ends with its
-//   exit code; the log goes on in that run.
+//   the arguments of ElevatedArguments (/passive when there is a dialog;
+//   a Silent package started without switches stays silent), shows in the
+//   status line of `window` (the dialog; may be null) that it waits for
+//   approval, hides the dialog once that run has started, waits for it and
+//   ends with its exit code; the log goes on in that run.
 // When the elevated run cannot be started (the user declined, ERROR_CANCELLED),
 // returns 1 from the dialog (`window` given, not /passive), whose inputs
 // then come back; unattended (/passive, a Silent package) ends the run with
@@ -34,11 +35,10 @@ namespace quib {
 int EnsureInstallRights(HWND window, const char* install_dir);
 
 // Writes the arguments of the elevated run into `out` (capacity `cap`):
-// /elevated, /dir= with `install_dir`, /passive unless this is a Silent
-// package started without /passive (it stays silent), and the /log= of this
-// run if any; each value quoted, its trailing backslashes doubled so that
-// they stay in it. Returns 0, or 1 when they do not fit.
-int ElevatedArguments(char* out, size_t cap, const char* install_dir);
+// /elevated, /dir= with `install_dir`, /passive when `passive`, and the
+// /log= of this run if any; each value quoted, its trailing backslashes
+// doubled so that they stay in it. Returns 0, or 1 when they do not fit.
+int ElevatedArguments(char* out, size_t cap, const char* install_dir, int passive);
 
 }  // namespace quib
 

@@ -21,33 +21,29 @@ TEST(ElevatedArgumentsTest, TheElevatedRunReadsBackTheDirectoryTheLogAndItsMark)
     const char* what;
     const char* dir;
     const char* log;
-    int silent, passive, expect_passive;
+    int passive;
   } cases[] = {
       {"blanks, one backslash at the end", "C:\\Program Files (x86)\\Harbek\\",
-       "C:\\Logs\\my install.log", 0, 0, 1},
-      {"a drive root", "C:\\", "", 0, 0, 1},
-      {"two backslashes at the end", "D:\\Apps\\\\", "D:\\log\\", 0, 1, 1},
-      {"a quote-free value with a blank at its end", "E:\\x y \\", "a.log", 0, 0, 1},
-      {"a Silent package without /passive stays silent", "C:\\H\\", "x.log", 1, 0, 0},
-      {"a Silent package under /passive", "C:\\H\\", "", 1, 1, 1},
+       "C:\\Logs\\my install.log", 1},
+      {"a drive root", "C:\\", "", 1},
+      {"two backslashes at the end", "D:\\Apps\\\\", "D:\\log\\", 1},
+      {"a blank before the backslash at the end", "E:\\x y \\", "a.log", 1},
+      {"no /passive: a Silent package stays silent", "C:\\H\\", "x.log", 0},
   };
   for (const auto& c : cases) {
     ZeroBytes(&g_options, sizeof(g_options));
     SetField(g_options.log, sizeof(g_options.log), c.log);
-    g_options.passive = c.passive;
-    g_package.silent = c.silent;
     char arguments[600];
-    ASSERT_EQ(ElevatedArguments(arguments, sizeof(arguments), c.dir), 0) << c.what;
+    ASSERT_EQ(ElevatedArguments(arguments, sizeof(arguments), c.dir, c.passive), 0) << c.what;
     InstallOptions read;
     ParseCommandLine(("setup.exe " + std::string(arguments)).c_str(), &read);
     EXPECT_STREQ(read.dir, c.dir) << c.what << ": " << arguments;
     EXPECT_STREQ(read.log, c.log) << c.what << ": " << arguments;
-    EXPECT_EQ(read.passive, c.expect_passive) << c.what;
+    EXPECT_EQ(read.passive, c.passive) << c.what;
     EXPECT_EQ(read.elevated, 1) << c.what;
     EXPECT_EQ(read.quiet, 0) << c.what;
   }
   ZeroBytes(&g_options, sizeof(g_options));
-  g_package.silent = 0;
 }
 
 TEST(ElevatedArgumentsTest, ArgumentsThatDoNotFitAreRefused) {
@@ -55,10 +51,10 @@ TEST(ElevatedArgumentsTest, ArgumentsThatDoNotFitAreRefused) {
   const std::string dir = "C:\\" + std::string(250, 'd') + "\\";
   SetField(g_options.log, sizeof(g_options.log), ("C:\\" + std::string(250, 'l')).c_str());
   char arguments[600];
-  EXPECT_EQ(ElevatedArguments(arguments, sizeof(arguments), dir.c_str()), 0);
+  EXPECT_EQ(ElevatedArguments(arguments, sizeof(arguments), dir.c_str(), 1), 0);
   // Cut short, they would name another directory: refused instead.
-  EXPECT_EQ(ElevatedArguments(arguments, 300, dir.c_str()), 1);
-  EXPECT_EQ(ElevatedArguments(arguments, strlen(arguments) + 1, dir.c_str()), 1);
+  EXPECT_EQ(ElevatedArguments(arguments, 300, dir.c_str(), 1), 1);
+  EXPECT_EQ(ElevatedArguments(arguments, strlen(arguments) + 1, dir.c_str(), 1), 1);
   ZeroBytes(&g_options, sizeof(g_options));
 }
 

@@ -42,10 +42,9 @@ HANDLE OpenForReading(const char* path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The longest module name that Windows gives (32,767 characters and the
-// zero), behind room for what OpenByLongName puts before it.
+// The longest module name that Windows gives: 32,767 characters and the
+// zero.
 const DWORD kLongPathSize = 32768;
-wchar_t g_own_path[kLongNameRoom + kLongPathSize];
 
 }  // namespace
 
@@ -76,8 +75,15 @@ int LoadPackage(const char* path, uint32_t offset) {
 
 int LoadOwnPackage(uint32_t offset) {
   // By the ANSI name, a folder named in characters that the ANSI code page
-  // lacks would be "?" and could not be opened.
-  wchar_t* const name = g_own_path + kLongNameRoom;
+  // lacks would be "?" and could not be opened. The name goes behind room
+  // for what OpenByLongName puts before it, in memory of the heap: a global
+  // would give each use of it an absolute address, and a base relocation.
+  // 64 KiB that a starting process does not lack; without them the file
+  // counts as one that cannot be opened.
+  wchar_t* const buffer = static_cast<wchar_t*>(
+      GlobalAlloc(GMEM_FIXED, (kLongNameRoom + kLongPathSize) * sizeof(wchar_t)));
+  if (buffer == nullptr) return kLoadCannotOpen;
+  wchar_t* const name = buffer + kLongNameRoom;
   const DWORD n = GetModuleFileNameW(nullptr, name, kLongPathSize);
   return LoadFromFile(n > 0 && n < kLongPathSize ? OpenByLongName(name) : INVALID_HANDLE_VALUE,
                       offset);

@@ -68,14 +68,19 @@ extern "C" void __stdcall StubEntry() {
   size_t len = 0;
   AppendText(install_dir, sizeof(install_dir), &len, "C:\\Program Files\\Harbek");
 
-  ParseCommandLine(GetCommandLineA(), &g_options);
-  if (g_options.help) {
-    if (!g_options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
+  // Read into a local copy, which start-up reads too: the code reaches it
+  // relative to the stack, where each use of the global would be an
+  // absolute address, and a base relocation.
+  InstallOptions options;
+  ParseCommandLine(GetCommandLineA(), &options);
+  g_options = options;
+  if (options.help) {
+    if (!options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
     // Before the log opens: the outcome goes nowhere, the exit code out.
     EndRun(kExitInstalled);
   }
   // The elevated run goes on with the log that the run before it began.
-  OpenInstallLog(g_options.log, g_options.elevated);
+  OpenInstallLog(options.log, options.elevated);
   if (LoadOwnPackage(QUIB_STUB_READ_OFFSET) != kLoadOk) {
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
@@ -88,8 +93,8 @@ extern "C" void __stdcall StubEntry() {
   } else {
     DetectHostDirectory(install_dir);
   }
-  if (g_options.dir[0] != 0) {
-    SetField(install_dir, sizeof(install_dir), g_options.dir);
+  if (options.dir[0] != 0) {
+    SetField(install_dir, sizeof(install_dir), options.dir);
   }
 
   // The dialog's progress bar needs its window class before the dialog.

@@ -252,7 +252,7 @@ TEST_F(ElevationTest, ADialogWhoseElevatedRunCannotStartComesBackToItsInputs) {
   EXPECT_EQ(ReadFile(inst_ + "\\sub\\b.txt"), "second");
   const std::string log = ReadFile(log_);
   EXPECT_NE(
-      log.find("Not started elevated: " + denied_ + "\\: " + ReasonText(ERROR_FILE_NOT_FOUND) +
+      log.find("Needs administrator rights: " + denied_ + "\\: " + ReasonText(ERROR_ACCESS_DENIED) +
                "\r\nInstall directory: " + inst_ + "\\\r\n"),
       std::string::npos)
       << log;
