@@ -78,9 +78,10 @@ int ElevatedArguments(char* out, size_t cap, const char* install_dir, int passiv
   AppendText(out, cap, &len, "/elevated \"/dir=");
   AppendQuoted(out, cap, &len, install_dir);
   if (passive) AppendText(out, cap, &len, " /passive");
-  if (g_options.log[0] != 0) {
+  const char* const log = g_options.log;
+  if (*log != 0) {
     AppendText(out, cap, &len, " \"/log=");
-    AppendQuoted(out, cap, &len, g_options.log);
+    AppendQuoted(out, cap, &len, log);
   }
   // Cut, the arguments would name another directory or log.
   return len + 1 >= cap;
