@@ -64,10 +64,14 @@ class ElevationTest : public quib_test::DialogTest {
 
   // Writes the QUIBfile of `spec` and returns its path.
   std::string Write(const PackageSpec& spec) {
-    const std::string setup = dir_ + "\\setup" + std::to_string(++serial_) + ".exe";
+    exe_ = "setup" + std::to_string(++serial_) + ".exe";
+    const std::string setup = dir_ + "\\" + exe_;
     quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
     return setup;
   }
+
+  // The runs of the QUIBfile written last that `pid` started.
+  std::vector<DWORD> RunsStartedBy(DWORD pid) const { return quib_test::ChildProcesses(pid, exe_); }
 
   // A package of two small files whose default directory, in the scratch
   // directory, may be written.
@@ -80,11 +84,11 @@ class ElevationTest : public quib_test::DialogTest {
     return spec;
   }
 
-  // Waits up to 30 s for the one process that `installer` starts, and
-  // takes it into `elevated`; false when none came.
-  static bool WaitForElevatedRun(const InstallerProcess& installer, InstallerProcess* elevated) {
+  // Waits up to 30 s for the one run of the QUIBfile written last that
+  // `installer` starts, and takes it into `elevated`; false when none came.
+  bool WaitForElevatedRun(const InstallerProcess& installer, InstallerProcess* elevated) const {
     for (int i = 0; i < 3000 && !installer.Ended(); ++i) {
-      const std::vector<DWORD> children = quib_test::ChildProcesses(installer.pid());
+      const std::vector<DWORD> children = RunsStartedBy(installer.pid());
       if (!children.empty()) {
         EXPECT_EQ(children.size(), 1u);
         return elevated->Attach(children[0]);
@@ -95,8 +99,9 @@ class ElevationTest : public quib_test::DialogTest {
     return false;
   }
 
-  // The directory that refuses every new file, and the log of the runs.
-  std::string denied_, log_;
+  // The directory that refuses every new file, the log of the runs, and the
+  // file name of the QUIBfile written last.
+  std::string denied_, log_, exe_;
 };
 
 TEST_F(ElevationTest, QuietAsksNothingAndLogsThatTheDirectoryNeedsAdministratorRights) {
@@ -133,7 +138,7 @@ TEST_F(ElevationTest, PassiveStartsOneElevatedRunWithItsArgumentsAndEndsWithItsE
   ASSERT_TRUE(WaitForElevatedRun(installer, &elevated));
   std::set<DWORD> started_by_elevated;
   while (!elevated.Ended()) {
-    for (DWORD pid : quib_test::ChildProcesses(elevated.pid())) started_by_elevated.insert(pid);
+    for (DWORD pid : RunsStartedBy(elevated.pid())) started_by_elevated.insert(pid);
     for (HWND w : elevated.VisibleWindows()) {
       if (GetDlgItem(w, IDC_DIRECTORY) == nullptr && IsWindowVisible(w)) {
         ADD_FAILURE() << "the elevated run asks: " << quib_test::DescribeBox(w).text;
@@ -160,7 +165,7 @@ TEST_F(ElevationTest, AWritableDirectoryInstallsWithoutElevation) {
   ASSERT_TRUE(installer.Start("\"" + Write(Small()) + "\" /passive \"/log=" + log_ + "\""));
   std::set<DWORD> started;
   while (!installer.Ended()) {
-    for (DWORD pid : quib_test::ChildProcesses(installer.pid())) started.insert(pid);
+    for (DWORD pid : RunsStartedBy(installer.pid())) started.insert(pid);
     Sleep(5);
   }
   EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);

@@ -106,14 +106,16 @@ std::string ProgramFilesDir() {
   return dir;
 }
 
-std::vector<DWORD> ChildProcesses(DWORD parent) {
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exe) {
   std::vector<DWORD> children;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return children;
   PROCESSENTRY32 entry;
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+    if (entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exe.c_str()) == 0) {
+      children.push_back(entry.th32ProcessID);
+    }
   }
   CloseHandle(snapshot);
   return children;

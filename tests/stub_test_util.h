@@ -58,8 +58,11 @@ bool OnWow64();
 // Empty, with a test failure, when the registry has none.
 std::string ProgramFilesDir();
 
-// The processes that process `parent` started and that run now.
-std::vector<DWORD> ChildProcesses(DWORD parent);
+// The processes from the program file named `exe` (a file name without its
+// directory) that process `parent` started and that run now. (Wine starts
+// processes of its own, such as its desktop, from the first program that
+// needs them.)
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exe);
 
 // A message box that a child process showed.
 struct Box {
