@@ -28,20 +28,24 @@ bool SamePath(const std::string& a, const std::string& b) {
   return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-// Runs whose install directory lies under C:\Program Files and has blanks
-// in it, with the recorder planted as C:\Program.exe, where the system
-// looks first for the program of the unquoted command line
-// C:\Program Files\... . The runner logs every CreateProcessA call.
+// Runs whose install directory lies under the Program Files directory of
+// the prefix (C:\Program Files (x86) under WOW64, C:\Program Files on
+// 32-bit Windows) and has blanks in it, with the recorder planted as
+// C:\Program.exe, where the system looks first for the program of the
+// unquoted command line C:\Program Files... . The runner logs every
+// CreateProcessA call.
 class CommandTest : public InstallTest {
  protected:
   void SetUp() override {
     InstallTest::SetUp();
-    const DWORD attributes = GetFileAttributesA(kProgramFiles);
+    program_files_ = quib_test::ProgramFilesDir();
+    ASSERT_EQ(program_files_.rfind("C:\\Program Files", 0), 0u) << program_files_;
+    const DWORD attributes = GetFileAttributesA(program_files_.c_str());
     ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     const std::string pid = std::to_string(GetCurrentProcessId());
-    spaced_ = std::string(kProgramFiles) + "\\quib-" + pid + " cmd";
-    tools_ = std::string(kProgramFiles) + "\\quib-" + pid + " tools";
+    spaced_ = program_files_ + "\\quib-" + pid + " cmd";
+    tools_ = program_files_ + "\\quib-" + pid + " tools";
     ASSERT_TRUE(CreateDirectoryA(spaced_.c_str(), nullptr));
     inst_ = spaced_ + "\\inst dir";
     quib_test::WriteFile(kPlanted, Recorder());
@@ -77,18 +81,18 @@ class CommandTest : public InstallTest {
     return tags;
   }
 
-  static constexpr const char* kProgramFiles = "C:\\Program Files";
   static constexpr const char* kPlanted = "C:\\Program.exe";
-  // A directory with a blank under C:\Program Files, holding the install
-  // directory; a second one that only the package creates.
-  std::string spaced_, tools_;
+  // The Program Files directory, as $PROGRAMFILES gives it. A directory
+  // with a blank under it, holding the install directory; a second one that
+  // only the package creates.
+  std::string program_files_, spaced_, tools_;
 };
 
 TEST_F(CommandTest, NoBlankOfADirectoryEndsTheProgramsPath) {
   // The blank in the tools directory is the author's own, unquoted: the
   // path runs on past it to the program, as the system would run it.
   PackageSpec spec;
-  const std::string tools = tools_.substr(strlen(kProgramFiles));
+  const std::string tools = tools_.substr(program_files_.size());
   spec.files = {{"rec.exe", Recorder()}, {"$PROGRAMFILES" + tools + "\\rec.exe", Recorder()}};
   spec.commands =
       "|rec.exe relative|\"rec.exe\" quoted-relative|$INSTDIRrec.exe instdir"

@@ -422,9 +422,10 @@ TEST_F(BothMakersTest, FilesThatAreNoQUIBfileOfThisMaker) {
   const std::string stub =
       ReadFile(fs::path(quib_test::kWindowsMaker).parent_path().string() + "/quibstub.exe");
   File("installer.exe", stub);
-  // The package of a maker whose installer is 15,872 bytes.
-  File("other.exe",
-       package.substr(0, 15872) + package.substr(kPackageOffset) + std::string(4000, '\0'));
+  // The package of a maker whose installer is 15,872 bytes, with room behind
+  // it for the package data at this maker's offset, whatever that is.
+  File("other.exe", package.substr(0, 15872) + package.substr(kPackageOffset) +
+                        std::string(kPackageOffset - 15872 + 4000, '\0'));
   const std::string at = std::to_string(kPackageOffset);
   struct Case {
     const char* file;
