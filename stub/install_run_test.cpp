@@ -198,6 +198,64 @@ TEST_F(InstallTest, LongCommandLinesAreCutAt1023Characters) {
   EXPECT_EQ(r.command_line, full.substr(0, 1023));
 }
 
+// A file type of the Wine prefix, opened by the recorder, which notes the
+// document it is given with the tag "opened"; removed again at the end.
+class RecordedFileType {
+ public:
+  static constexpr const char* kExtension = ".quibdoc";
+  static constexpr const char* kType = "QuibTest.Document";
+
+  RecordedFileType() {
+    const std::string open = std::string(kType) + "\\shell\\open\\command";
+    const std::string command = "\"" + quib_test::ProgramDir() + "record_args.exe\" opened \"%1\"";
+    ok_ = SetDefault(kExtension, kType) && SetDefault(open.c_str(), command.c_str());
+  }
+  ~RecordedFileType() {
+    const std::string type = kType;
+    for (const std::string& key :
+         {type + "\\shell\\open\\command", type + "\\shell\\open", type + "\\shell", type}) {
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+    }
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, kExtension);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static bool SetDefault(const char* key, const char* value) {
+    HKEY h;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    const bool set = RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                    (DWORD)strlen(value) + 1) == ERROR_SUCCESS;
+    RegCloseKey(h);
+    return set;
+  }
+  bool ok_ = false;
+};
+
+// A command starts a program, never a document, even one of a type that
+// the system knows how to open; what the maker's warning tells an author to
+// write instead, cmd's start, opens it with the program of its type.
+TEST_F(InstallTest, ADocumentOpensThroughStartAndNotByItself) {
+  RecordedFileType type;
+  ASSERT_TRUE(type.ok());
+  PackageSpec spec;
+  spec.files = {{"manual.quibdoc", "a document"}};
+  spec.commands = "|manual.quibdoc";
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  EXPECT_FALSE(ReadRecord(records_, "opened", 3000).found) << "a document was started";
+  spec.commands = "|$SYSDIR\\cmd.exe /c start \"\" \"manual.quibdoc\"";
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  const Record r = ReadRecord(records_, "opened", 20000);
+  ASSERT_TRUE(r.found);
+  EXPECT_TRUE(SamePath(r.command_line, "\"" + quib_test::ProgramDir() +
+                                           "record_args.exe\" opened \"" + inst_ +
+                                           "\\manual.quibdoc\""))
+      << r.command_line;
+}
+
 // The stub itself, as the maker embeds it: its start-up loads the package
 // from its own file at the package offset and installs it.
 TEST_F(InstallTest, TheStubImageInstallsItsOwnSilentPackage) {

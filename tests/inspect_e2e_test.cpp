@@ -494,7 +494,8 @@ TEST_F(BothMakersTest, HelpAndUsageOfTheOptions) {
   for (const Case& c : cases) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, kBanner + std::string(c.usage));
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, c.usage + std::string("smidquib --help lists every option\n"));
   }
 }
 
