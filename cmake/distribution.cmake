@@ -82,6 +82,13 @@ add_test(NAME dist.signed_quibfile_installs
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signed_install_test.sh ${CMAKE_SOURCE_DIR}
     $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
 
+# The test-certificate recipe of docs/ci.md, run as it stands; failed
+# checks leave the QUIBfile unsigned; the QUIBfile signed is the one that
+# the script's OutFile line names.
+add_test(NAME dist.signing_recipe
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signing_recipe_test.sh ${CMAKE_SOURCE_DIR}
+    $<TARGET_FILE:smidquib>)
+
 # The packages, made afresh from this build: their makers write the same
 # QUIBfile as this build's, lintian finds no error, and they are
 # reproducible.

@@ -1,9 +1,11 @@
 # The native build's end-to-end tests: both makers run on the same scripts,
-# writes onto a full file system, the stub image step, and two builds of
-# the programs compared.
+# writes onto a full file system, the exit codes as docs/windows.md shows
+# them, the stub image step, and two builds of the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/name_rules_e2e_test.cpp
-  tests/both_makers.cpp tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+  tests/tree_e2e_test.cpp tests/inspect_e2e_test.cpp tests/mistakes_e2e_test.cpp
+  tests/both_makers.cpp tests/package_builder.cpp tests/package_reader.cpp tests/test_util.cpp
+  tests/gtest_main.cpp)
 target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)
 add_dependencies(maker_e2e_tests smidquib win32)
 target_compile_definitions(maker_e2e_tests PRIVATE
@@ -15,13 +17,18 @@ gtest_discover_tests(maker_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
 
 # Both makers and the installer in the locales of several code pages, which
 # tools/setup.sh generates.
-add_executable(code_page_e2e_tests tests/code_page_e2e_test.cpp tests/both_makers.cpp
-  tests/package_reader.cpp tests/test_util.cpp tests/gtest_main.cpp)
+# Both makers' conversions of every character (code_page_table, built in
+# both builds) are compared too.
+add_executable(code_page_e2e_tests tests/code_page_e2e_test.cpp
+  tests/code_page_table_e2e_test.cpp tests/both_makers.cpp tests/package_reader.cpp
+  tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(code_page_e2e_tests PRIVATE gtest ZLIB::ZLIB)
-add_dependencies(code_page_e2e_tests smidquib win32)
+add_dependencies(code_page_e2e_tests smidquib code_page_table win32)
 target_compile_definitions(code_page_e2e_tests PRIVATE
   "QUIB_MAKER=\"$<TARGET_FILE:smidquib>\""
   "QUIB_MAKER_EXE=\"${QUIB_BIN_DIR}/smidquib.exe\""
+  "QUIB_LINUX_TABLE=\"$<TARGET_FILE:code_page_table>\""
+  "QUIB_WINDOWS_TABLE=\"${WIN32_BUILD_DIR}/code_page_table.exe\""
   "QUIB_WINE=\"${WIN32_BUILD_DIR}/wine-run\"")
 gtest_discover_tests(code_page_e2e_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120)
 
@@ -35,7 +42,7 @@ endforeach()
 set_tests_properties(full_disk.setup PROPERTIES FIXTURES_SETUP full_disk)
 set_tests_properties(full_disk.cleanup PROPERTIES FIXTURES_CLEANUP full_disk)
 add_executable(full_disk_tests tests/full_disk_test.cpp tests/both_makers.cpp
-  tests/test_util.cpp tests/gtest_main.cpp)
+  tests/package_builder.cpp tests/test_util.cpp tests/gtest_main.cpp)
 target_link_libraries(full_disk_tests PRIVATE gtest ZLIB::ZLIB)
 target_compile_definitions(full_disk_tests PRIVATE
   "QUIB_FULL_DISK=\"${QUIB_FULL_DISK}\""
@@ -45,6 +52,12 @@ target_compile_definitions(full_disk_tests PRIVATE
 add_dependencies(full_disk_tests smidquib win32)
 gtest_discover_tests(full_disk_tests TEST_PREFIX "e2e." DISCOVERY_TIMEOUT 120
   PROPERTIES FIXTURES_REQUIRED full_disk RESOURCE_LOCK full_disk)
+
+# The exit codes of docs/windows.md: its table, and its transcript run
+# under Wine as it stands.
+add_test(NAME e2e.docs_exit_codes
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/exit_codes_doc_test.sh ${CMAKE_SOURCE_DIR}
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run)
 
 add_test(NAME build.stub_image
   COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/cmake/stub_image.cmake

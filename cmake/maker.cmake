@@ -12,7 +12,8 @@ endif()
 find_package(ZLIB REQUIRED)
 if(WIN32)
   set(platform win32)
-  set(platform_test_sources maker/platform_win32_test.cpp tests/test_platform_win32.cpp)
+  set(platform_test_sources maker/platform_win32_test.cpp maker/text_encoding_win32_test.cpp
+    tests/test_platform_win32.cpp)
   set(test_main tests/gtest_main_win32.cpp)
   set(test_prefix win32.)
 else()
@@ -28,7 +29,7 @@ else()
   endif()
 endif()
 
-add_library(quib_format STATIC format/package_writer.cpp)
+add_library(quib_format STATIC format/package_parser.cpp format/package_writer.cpp)
 
 # The fuzz build has no stub image and takes the maker's library alone.
 set(maker_stub_image "")
@@ -41,14 +42,26 @@ if(STUB_IMAGE_SOURCE)
 endif()
 
 add_library(quib_maker STATIC
+  maker/command_program.cpp
+  maker/code_page_fixes.cpp
   maker/compress_queue.cpp
   maker/driver.cpp
   maker/explain.cpp
+  maker/extract_paths.cpp
   maker/file_table.cpp
+  maker/inspect.cpp
   maker/install_limit.cpp
+  maker/keywords.cpp
+  maker/maker_options.cpp
   maker/maker_settings.cpp
+  maker/name_case.cpp
+  maker/name_case_table.cpp
   maker/name_rules.cpp
+  maker/package_check.cpp
+  maker/package_listing.cpp
   maker/package_output.cpp
+  maker/package_text.cpp
+  maker/quibfile_reader.cpp
   maker/script_reader.cpp
   maker/search_list.cpp
   maker/text_encoding.cpp
@@ -79,13 +92,24 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
+  maker/command_program_test.cpp
   maker/compress_queue_test.cpp
+  maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/keywords_test.cpp
+  maker/maker_options_test.cpp
+  maker/name_case_test.cpp
   maker/name_rules_test.cpp
+  maker/package_check_test.cpp
+  maker/package_listing_test.cpp
   maker/package_output_test.cpp
+  maker/package_text_test.cpp
+  maker/platform_extract_test.cpp
+  maker/quibfile_reader_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
+  tests/package_builder.cpp
   tests/package_reader.cpp
   tests/test_util.cpp
   ${platform_test_sources}
@@ -94,3 +118,8 @@ target_link_libraries(maker_tests PRIVATE quib_maker gtest)
 # In the locale C.UTF-8, whose package code page is 1252 on both platforms.
 gtest_discover_tests(maker_tests TEST_PREFIX ${test_prefix} DISCOVERY_TIMEOUT 120
   PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ENVIRONMENT_MODIFICATION "QUIB_CODEPAGE=unset:")
+
+# The maker's conversions of every character of a code page, which the
+# end-to-end tests compare between the two makers (tests/code_page_table.cpp).
+add_executable(code_page_table tests/code_page_table.cpp)
+target_link_libraries(code_page_table PRIVATE quib_maker)

@@ -23,6 +23,10 @@ if(offset GREATER needed)
 endif()
 file(READ "${STUB}" hex HEX)
 math(EXPR pad "${offset} - ${size}")
+# Every build that embeds the stub says how large it is: the one place
+# where its size is told.
+message(STATUS "The installer stub is ${size} bytes; the package data starts at byte "
+  "${offset} (QUIB_PACKAGE_OFFSET in CMakeLists.txt)")
 string(REPEAT "00" ${pad} zeros)
 string(APPEND hex "${zeros}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

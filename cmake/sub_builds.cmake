@@ -98,6 +98,12 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
         ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${FUZZ_BUILD_DIR}/run_${target}
         -max_total_time=10)
   endforeach()
+  # The reader of --list, --verify and --extract from the package parser's
+  # seed corpus.
+  add_test(NAME fuzz.package_inspect
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/package_inspect_fuzzer
+      ${CMAKE_SOURCE_DIR}/fuzz/corpus/package_parser ${FUZZ_BUILD_DIR}/run_package_inspect
+      -max_total_time=10)
   # Both inflaters from one seed corpus of zlib streams.
   foreach(inflater libdeflate zlib)
     add_test(NAME fuzz.inflate_${inflater}

@@ -65,22 +65,25 @@ void RemoveScratch() {
 }
 
 // 1 when the script could name a file outside the scratch directory: an
-// AddFile pattern that starts at the root ("\x", "/x"), or a ".."
-// anywhere. Such inputs are passed over, so that no pattern reaches the
-// machine's files. The keyword is looked for anywhere, not only at the start
-// of a line, since an over-long line is read in pieces.
+// AddFile pattern or an AddTree folder that starts at the root ("\x",
+// "/x"), or a ".." anywhere. Such inputs are passed over, so that no
+// pattern or tree reaches the machine's files. The keywords are looked for
+// anywhere, not only at the start of a line, since an over-long line is
+// read in pieces.
 int ReachesOutside(const uint8_t* data, size_t size) {
-  static const char kKeyword[] = "ADDFILE";
-  const size_t keyword_length = sizeof(kKeyword) - 1;
+  static const char* const kKeywords[] = {"ADDFILE", "ADDTREE"};
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == '.' && i + 1 < size && data[i + 1] == '.') return 1;
-    size_t k = 0;
-    while (k < keyword_length && i + k < size && (data[i + k] & ~0x20) == kKeyword[k]) ++k;
-    if (k < keyword_length) continue;
-    size_t j = i + k;
-    if (j >= size || data[j] != ' ') continue;
-    while (j < size && data[j] == ' ') ++j;
-    if (j < size && (data[j] == '\\' || data[j] == '/')) return 1;
+    for (const char* keyword : kKeywords) {
+      const size_t keyword_length = strlen(keyword);
+      size_t k = 0;
+      while (k < keyword_length && i + k < size && (data[i + k] & ~0x20) == keyword[k]) ++k;
+      if (k < keyword_length) continue;
+      size_t j = i + k;
+      if (j >= size || data[j] != ' ') continue;
+      while (j < size && data[j] == ' ') ++j;
+      if (j < size && (data[j] == '\\' || data[j] == '/')) return 1;
+    }
   }
   return 0;
 }

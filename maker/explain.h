@@ -9,6 +9,10 @@ namespace quib {
 // neither a separator nor a drive.
 bool IsRelativeName(const char* name);
 
+// Prints on standard error, as perror does, `prefix`, a colon, a blank and
+// the system's text for errno, behind what standard output holds.
+void PrintError(const char* prefix);
+
 // Prints on standard error `format` with its arguments, printf-style,
 // behind what standard output holds: its buffer is flushed first, so that
 // a log that takes both streams has them in order.
@@ -25,6 +29,19 @@ void ExplainName(const char* what, const char* name, const char* format, ...)
 // for in (its text up to its last backslash, and the current directory for
 // a relative one), and `reason`.
 void ExplainPattern(const char* pattern, const char* reason);
+
+// Notes, for the rest of the run, that the QUIBscript lies in the folder
+// `folder` (as the command line named it), which is not the current
+// directory, and that `command` would run the maker in it. Texts that do
+// not fit the note's fields leave no note.
+void NoteScriptElsewhere(const char* folder, const char* command);
+
+// After the explanation of a relative name that was not found: when a
+// note says that the script lies in another folder, prints on standard
+// error, behind what standard output holds, that the names of a script
+// are taken relative to the current directory, and how to run the maker
+// in the script's folder.
+void ExplainScriptElsewhere();
 
 }  // namespace quib
 

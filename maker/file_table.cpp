@@ -106,7 +106,7 @@ void ReportReadFailure(const PendingFile* file, int result) {
       break;
     case kCannotOpen:
       errno = file->error;
-      perror("AddFile");
+      PrintError("AddFile");
       ExplainName("Tried the file", file->path, ": %s\n", strerror(file->error));
       break;
     case kBeyondInstallLimit:

@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "format/quib_format.h"
+#include "maker/text_encoding.h"
+
 namespace quib {
 
 // `c` with an ASCII lower-case letter made upper case.
@@ -117,6 +120,125 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap) {
     out[len] = 0;
   }
   return kPathOk;
+}
+
+// The names that Windows keeps for devices, whatever extension follows.
+static const char* const kDeviceNames[] = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",   "COM4",
+    "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
+    "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$",
+};
+
+// The device that Windows takes the name `name` (`length` bytes) for, or
+// null: what stands before its first period, less trailing blanks, is
+// looked up without regard to case.
+static const char* DeviceOf(const char* name, size_t length) {
+  size_t base = 0;
+  while (base < length && name[base] != '.') ++base;
+  while (base > 0 && name[base - 1] == ' ') --base;
+  for (const char* device : kDeviceNames) {
+    const size_t n = strlen(device);
+    if (n != base) continue;
+    size_t i = 0;
+    while (i < n && FoldCase(name[i]) == device[i]) ++i;
+    if (i == n) return device;
+  }
+  return nullptr;
+}
+
+// Whether no Windows name holds the byte `c`, a character of its own; in a
+// search pattern, its wildcards are taken.
+static bool IsNeverInName(unsigned char c, bool is_pattern) {
+  if (c >= 0x01 && c <= 0x1F) return true;
+  if (c == ':' || c == '|' || c == '\\' || c == '/') return true;
+  return !is_pattern && c != 0 && strchr("*?<>\"", c) != nullptr;
+}
+
+int CheckWindowsName(const char* name, size_t length, unsigned code_page, bool is_pattern,
+                     NameFault* fault) {
+  memset(fault, 0, sizeof(*fault));
+  fault->length = length;
+  for (size_t i = 0; i < length;) {
+    const unsigned char c = (unsigned char)name[i];
+    if (IsLeadByte(code_page, c) && i + 1 < length) {
+      i += 2;  // a double-byte character, whatever its second byte
+      continue;
+    }
+    if (IsNeverInName(c, is_pattern)) {
+      fault->fault = kNameHoldsForbidden;
+      fault->character = c;
+      return fault->fault;
+    }
+    ++i;
+  }
+  const char* device = DeviceOf(name, length);
+  if (device != nullptr) {
+    fault->fault = kNameIsDevice;
+    snprintf(fault->device, sizeof(fault->device), "%s", device);
+  }
+  return fault->fault;
+}
+
+int CheckWindowsPath(const char* out_path, unsigned code_page, NameFault* fault) {
+  memset(fault, 0, sizeof(*fault));
+  size_t i = 0;
+  // A drive letter and its colon, where the installer takes a full path.
+  const char first = FoldCase(out_path[0]);
+  if (first >= 'A' && first <= 'Z' && out_path[1] == ':') i = 2;
+  while (out_path[i] != 0) {
+    // One folder: up to a backslash that is a character of its own.
+    size_t end = i;
+    while (out_path[end] != 0 && out_path[end] != '\\') {
+      end += CodePageCharacterLength(code_page, out_path + end);
+    }
+    if (CheckWindowsName(out_path + i, end - i, code_page, false, fault) != kNameHeld) {
+      fault->start = i;
+      fault->length = end - i;
+      return fault->fault;
+    }
+    i = out_path[end] == 0 ? end : end + 1;
+  }
+  return kNameHeld;
+}
+
+// Copies `length` bytes of `text` into `out` (capacity `cap`) with each
+// control character spelt \xNN, as the messages show them.
+static void ShowName(const char* text, size_t length, char* out, size_t cap) {
+  size_t o = 0;
+  for (size_t i = 0; i < length && o + 5 < cap; ++i) {
+    const unsigned char c = (unsigned char)text[i];
+    if (c < 0x20) {
+      o += (size_t)snprintf(out + o, cap - o, "\\x%02X", c);
+    } else {
+      out[o++] = (char)c;
+    }
+  }
+  out[o] = 0;
+}
+
+void FormatWindowsNameRefusal(const char* name, bool stored_name, const NameFault* fault,
+                              char* message, size_t cap) {
+  // A stored name is an output path and a file name; a control character
+  // takes four bytes shown.
+  char shown[8 * kPathFieldSize], part[4 * kPathFieldSize], character[8];
+  ShowName(name, strlen(name), shown, sizeof(shown));
+  ShowName(name + fault->start, fault->length, part, sizeof(part));
+  const char c = (char)fault->character;
+  ShowName(&c, 1, character, sizeof(character));
+  const char* subject = stored_name ? "the stored name " : "";
+  if (fault->fault == kNameIsDevice && stored_name) {
+    snprintf(message, cap,
+             "AddFile: the stored name \"%s\" holds \"%s\", a name that Windows keeps for the "
+             "device %s\n",
+             shown, part, fault->device);
+  } else if (fault->fault == kNameIsDevice) {
+    snprintf(message, cap, "AddFile: \"%s\" is a name that Windows keeps for the device %s\n",
+             shown, fault->device);
+  } else {
+    snprintf(message, cap,
+             "AddFile: %s\"%s\" holds \"%s\" (U+%04X), which Windows does not allow in a name\n",
+             subject, shown, character, fault->character);
+  }
 }
 
 bool IsForbiddenInName(char c) {
@@ -237,6 +359,27 @@ bool MatchesExpression(const char* expression, const char* name) {
     memcpy(states, next, m + 1);
     p += length;
   }
+}
+
+const char* const kPathVariables[kPathVariableCount] = {
+    "$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR", "$DSPDIR", "$WINDIR", "$SYSDIR"};
+
+const char* PathVariableAt(const char* text) {
+  if (text[0] != '$') return nullptr;
+  for (const char* variable : kPathVariables) {
+    if (strncmp(text, variable, strlen(variable)) == 0) return variable;
+  }
+  return nullptr;
+}
+
+const char* FindPathVariable(const char* text) {
+  // The installer scans byte by byte, and so does this: a "$" is never the
+  // second byte of a double-byte character.
+  for (const char* p = strchr(text, '$'); p != nullptr; p = strchr(p + 1, '$')) {
+    const char* variable = PathVariableAt(p);
+    if (variable != nullptr) return variable;
+  }
+  return nullptr;
 }
 
 }  // namespace quib

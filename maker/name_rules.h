@@ -61,6 +61,49 @@ const unsigned kLastTempNumber = 0xFFFF;
 // the name does not fit.
 bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap);
 
+// What keeps a name from being one that Windows can hold.
+enum WindowsNameFault {
+  kNameHeld = 0,        // Windows can hold it
+  kNameIsDevice,        // Windows takes it for a device
+  kNameHoldsForbidden,  // it holds a character that no Windows name holds
+};
+
+// Why CheckWindowsName or CheckWindowsPath refused a name.
+struct NameFault {
+  int fault;                // a WindowsNameFault
+  char device[8];           // kNameIsDevice: the device, in upper case ("NUL")
+  unsigned char character;  // kNameHoldsForbidden: the character
+  size_t start;             // where in the text the component at fault starts
+  size_t length;            // and its length
+};
+
+// Whether Windows can hold the name `name` (one component, `length` bytes
+// of code page `code_page`) as the name of a file or a folder, else why
+// not, in `fault`. Windows takes a name for a device when its text up to
+// the first period, less its trailing blanks, is CON, PRN, AUX, NUL, COM1
+// to COM9, LPT1 to LPT9, CONIN$ or CONOUT$, in any case: so "nul.txt",
+// "Con", "aux .x", "com1.tar.gz" and "NUL." are all devices, and a file of
+// such a name would be the device. No name holds one of " * : < > ? | \ /
+// or a control character 0x01 to 0x1F; in a search pattern
+// (`is_pattern`), * ? < > " are its wildcards. The characters are the code
+// page's: the second byte of a double-byte character is part of it, even
+// where it has the value of "|". Returns kNameHeld or the fault.
+int CheckWindowsName(const char* name, size_t length, unsigned code_page, bool is_pattern,
+                     NameFault* fault);
+
+// CheckWindowsName for every folder of the output path `out_path`, a path
+// of code page `code_page` whose folders end with backslashes: a drive
+// ("C:") may stand at its start. Returns kNameHeld or the first fault, with
+// its folder's place in `out_path`.
+int CheckWindowsPath(const char* out_path, unsigned code_page, NameFault* fault);
+
+// Writes AddFile's message for a name that CheckWindowsName refused into
+// `message` (capacity `cap`); for a stored name that CheckWindowsPath
+// refused when `stored_name` is set, naming the folder at fault. The name
+// is shown as stored, its control characters as \xNN.
+void FormatWindowsNameRefusal(const char* name, bool stored_name, const NameFault* fault,
+                              char* message, size_t cap);
+
 // True when `c` cannot stand in a Windows file name: the wildcards
 // * ? < > ", the bar, and the control characters.
 bool IsForbiddenInName(char c);
@@ -86,6 +129,20 @@ bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
 // Other characters match themselves, ASCII letters in either case. A
 // character is a whole UTF-8 sequence where one stands, else a byte.
 bool MatchesExpression(const char* expression, const char* name);
+
+// The path variables that the installer replaces, in the order in which it
+// tests them: a "$" and upper-case letters.
+extern const char* const kPathVariables[];
+const int kPathVariableCount = 7;
+
+// The path variable that `text` begins with, as the installer matches one:
+// byte for byte, with regard to case, nothing required after it. Returns
+// the variable, or null when `text` begins with none.
+const char* PathVariableAt(const char* text);
+
+// The first path variable that the installer would replace in `text`, or
+// null when it would replace none: "$instdir" and "a$b" hold none.
+const char* FindPathVariable(const char* text);
 
 // The three DOS wildcards, as Windows spells them.
 const char kDosStar = '<';

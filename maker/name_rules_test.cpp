@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -178,6 +179,164 @@ TEST(NameRulesTest, ForbiddenCharactersAndWildcards) {
   EXPECT_FALSE(HasWildcards("a|b"));
 }
 
+// What CheckWindowsName says of `name` in code page `code_page`: "held", or
+// the device, or the character at fault.
+std::string Verdict(const std::string& name, unsigned code_page = 1252, bool is_pattern = false) {
+  NameFault fault;
+  switch (CheckWindowsName(name.data(), name.size(), code_page, is_pattern, &fault)) {
+    case kNameHeld:
+      return "held";
+    case kNameIsDevice:
+      return std::string("device ") + fault.device;
+    default:
+      return std::string("holds ") + (char)fault.character;
+  }
+}
+
+TEST(NameRulesTest, NamesThatWindowsKeepsForDevicesOrCannotHold) {
+  struct Case {
+    const char* name;
+    const char* verdict;
+  } cases[] = {
+      {"NUL", "device NUL"},
+      {"nul.txt", "device NUL"},
+      {"Con", "device CON"},
+      {"aux .x", "device AUX"},
+      {"com1.tar.gz", "device COM1"},
+      {"NUL.", "device NUL"},
+      {"nul  ", "device NUL"},
+      {"Lpt9", "device LPT9"},
+      {"prn. .txt", "device PRN"},
+      {"CONIN$", "device CONIN$"},
+      {"conout$.log", "device CONOUT$"},
+      {"nula", "held"},
+      {" nul", "held"},
+      {"com0", "held"},
+      {"COM10", "held"},
+      {"lpt", "held"},
+      {"x.nul", "held"},
+      {"conin", "held"},
+      {"clock$", "held"},
+      {"a:b", "holds :"},
+      {"a|b", "holds |"},
+      {"a\\b", "holds \\"},
+      {"a/b", "holds /"},
+      {"a*b", "holds *"},
+      {"a?b", "holds ?"},
+      {"a\"b", "holds \""},
+      {"a<b", "holds <"},
+      {"a>b", "holds >"},
+      {"\x01", "holds \x01"},
+      {"tab\there", "holds \t"},
+      {"\x1f", "holds \x1f"},
+      {"a;b=c,d[1]#~'$%&@!^ .x", "held"},
+      {"\x7f\x80\xff", "held"},
+      // A forbidden character is named before a device.
+      {"nul:", "holds :"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Verdict(c.name), c.verdict) << c.name;
+  // The name is taken to its length, not to a zero byte.
+  NameFault fault;
+  EXPECT_EQ(CheckWindowsName("nul.txt", 3, 1252, false, &fault), kNameIsDevice);
+  EXPECT_EQ(CheckWindowsName("a:b", 1, 1252, false, &fault), kNameHeld);
+  // A pattern's wildcards pass; the other characters do not, and no
+  // wildcard names a device.
+  EXPECT_EQ(Verdict("a*?<>\"", 1252, true), "held");
+  EXPECT_EQ(Verdict("a|*", 1252, true), "holds |");
+  EXPECT_EQ(Verdict("C:*.txt", 1252, true), "holds :");
+  EXPECT_EQ(Verdict("nul*", 1252, true), "held");
+  EXPECT_EQ(Verdict("nul.*", 1252, true), "device NUL");
+  // 81 7C is a character of code page 932 (a minus sign), whose second byte
+  // is no bar; a single byte 7C is one.
+  EXPECT_EQ(Verdict("a\x81\x7C.txt", 932), "held");
+  EXPECT_EQ(Verdict("a\x81\x7C.txt", 1252), "holds |");
+  EXPECT_EQ(Verdict("\xB1|", 932), "holds |");  // a half-width katakana first
+  EXPECT_EQ(Verdict("\x81", 932), "held");
+}
+
+TEST(NameRulesTest, EveryFolderOfAStoredNameIsHeldOrNamed) {
+  struct Case {
+    const char* out_path;
+    const char* verdict;
+    const char* folder;
+  } cases[] = {
+      {"", "held", ""},
+      {"\\", "held", ""},
+      {"Plugins\\", "held", ""},
+      {"C:\\Temp\\", "held", ""},
+      {"c:Temp\\", "held", ""},
+      {"$VISDIR\\Skins\\", "held", ""},
+      {"..\\x\\", "held", ""},
+      {"CON\\", "device CON", "CON"},
+      {"a\\nul.d\\b\\", "device NUL", "nul.d"},
+      {"$VISDIR\\lpt1 \\", "device LPT1", "lpt1 "},
+      {"x\\a:b\\", "holds :", "a:b"},
+      {"1:\\x\\", "holds :", "1:"},
+      {"x\\?\\", "holds ?", "?"},
+      {"a\tb\\", "holds \t", "a\tb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out_path);
+    NameFault fault;
+    const int result = CheckWindowsPath(c.out_path, 1252, &fault);
+    std::string verdict = result == kNameHeld       ? "held"
+                          : result == kNameIsDevice ? std::string("device ") + fault.device
+                                                    : std::string("holds ") + (char)fault.character;
+    EXPECT_EQ(verdict, c.verdict);
+    if (result != kNameHeld) {
+      EXPECT_EQ(std::string(c.out_path + fault.start, fault.length), c.folder);
+    }
+  }
+  // In code page 932, 81 7C inside a folder is a character.
+  NameFault fault;
+  EXPECT_EQ(CheckWindowsPath("\x81\x7C\\", 932, &fault), kNameHeld);
+  EXPECT_EQ(CheckWindowsPath("\x81\x7C\\", 1252, &fault), kNameHoldsForbidden);
+}
+
+TEST(NameRulesTest, RefusalsNameTheNameAndWhatIsWrongWithIt) {
+  struct Case {
+    const char* name;
+    bool stored;
+    const char* message;
+  } cases[] = {
+      {"nul.txt", false, "AddFile: \"nul.txt\" is a name that Windows keeps for the device NUL\n"},
+      {"a:b.txt", false,
+       "AddFile: \"a:b.txt\" holds \":\" (U+003A), which Windows does not allow in a name\n"},
+      {"a\x01"
+       "b\x1f",
+       false,
+       "AddFile: \"a\\x01b\\x1F\" holds \"\\x01\" (U+0001), which Windows does not allow in a "
+       "name\n"},
+      {"x\\Con.d\\a.txt", true,
+       "AddFile: the stored name \"x\\Con.d\\a.txt\" holds \"Con.d\", a name that Windows keeps "
+       "for the device CON\n"},
+      {"x\\a|b\\a.txt", true,
+       "AddFile: the stored name \"x\\a|b\\a.txt\" holds \"|\" (U+007C), which Windows does not "
+       "allow in a name\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NameFault fault;
+    if (c.stored) {
+      // The output path is the stored name up to its last backslash.
+      std::string out_path(c.name);
+      out_path.resize(out_path.rfind('\\') + 1);
+      ASSERT_NE(CheckWindowsPath(out_path.c_str(), 1252, &fault), kNameHeld);
+    } else {
+      ASSERT_NE(CheckWindowsName(c.name, strlen(c.name), 1252, false, &fault), kNameHeld);
+    }
+    char message[512];
+    FormatWindowsNameRefusal(c.name, c.stored, &fault, message, sizeof(message));
+    EXPECT_STREQ(message, c.message);
+  }
+  // A message that does not fit is cut, never written past its buffer.
+  NameFault fault;
+  CheckWindowsName("nul", 3, 1252, false, &fault);
+  char small[16];
+  FormatWindowsNameRefusal("nul", false, &fault, small, sizeof(small));
+  EXPECT_STREQ(small, "AddFile: \"nul\" ");
+}
+
 TEST(NameRulesTest, FoundNamesSortWithLettersFoldedThenByBytes) {
   std::vector<std::string> names = {"b",  "a.TXT", "B c.txt", "_x", "Z", "a",
                                     "ab", "aB",    "AB",      "Ab", "[", "`"};
@@ -209,6 +368,40 @@ TEST(NameRulesTest, NamesAreTheSameApartFromTheCaseOfAsciiLetters) {
   for (const Case& c : cases) {
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
   }
+}
+
+// The path variables are found as the installer finds them: at any "$",
+// byte for byte, with nothing required after the name.
+TEST(NameRulesTest, PathVariablesAreFoundAsTheInstallerFindsThem) {
+  struct Case {
+    const char* text;
+    const char* variable;  // null: none
+  } cases[] = {
+      {"$SYSDIR.ini", "$SYSDIR"},
+      {"$INSTDIR", "$INSTDIR"},
+      {"$WINDIR", "$WINDIR"},
+      {"a$PROGRAMFILESb", "$PROGRAMFILES"},
+      {"$$DESKTOP", "$DESKTOP"},
+      {"x$VISDIRy$DSPDIR", "$VISDIR"},
+      {"sub\\$DSPDIR\\a.dll", "$DSPDIR"},
+      {"$instdir.txt", nullptr},
+      {"$InstDir", nullptr},
+      {"a$b.txt", nullptr},
+      {"$INSTDI", nullptr},
+      {"$", nullptr},
+      {"", nullptr},
+      {"no dollar", nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* found = FindPathVariable(c.text);
+    if (c.variable == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.text;
+    } else {
+      EXPECT_STREQ(found, c.variable) << c.text;
+    }
+  }
+  EXPECT_STREQ(PathVariableAt("$WINDIR\\x"), "$WINDIR");
+  EXPECT_EQ(PathVariableAt("x$WINDIR"), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #define QUIB_MAKER_PLATFORM_H_
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include "format/quib_format.h"
@@ -19,6 +20,15 @@ namespace quib {
 // its line ends itself, so that every line end reads alike on both makers.
 // Returns null with errno set when it cannot be opened (a directory cannot).
 FILE* OpenScript(const char* name);
+
+// Opens a QUIBfile to read back, in binary mode, by its name as the
+// command line gives it, as OpenScript does. Returns null with errno set
+// when it cannot be opened (a directory cannot).
+FILE* OpenQuibfile(const char* name);
+
+// Puts the size in bytes of the open file `file` into `*size`. Returns 0,
+// or 1 when the system cannot tell it.
+int OpenFileSize(FILE* file, uint64_t* size);
 
 // Opens a file to add, in binary mode, by its name in the package code
 // page. Returns null with errno set when it cannot be opened (a directory
@@ -66,6 +76,45 @@ int WriteFailureReason(FILE* stream, int reported);
 // own terms, or "?" when it cannot be told; for messages.
 void GetCurrentDir(char* dir, size_t cap);
 
+// Makes the folder `dir`, named on the command line in the system's own
+// terms, the current directory, as chdir does; on POSIX a folder that is
+// not there as named is looked for as Windows would find it (backslashes,
+// letter case). Returns 0, or the errno value of the failure: ENOENT for
+// a folder that is not there, ENOTDIR for a file.
+int ChangeCurrentDir(const char* dir);
+
+// Whether the folder `dir`, named as for ChangeCurrentDir, is the current
+// directory.
+bool IsCurrentDir(const char* dir);
+
+// Room for the path of an extraction's folder in the system's terms.
+const size_t kExtractRootSize = 4096;
+
+// The folder that an extraction writes below, as the system names it.
+struct ExtractRoot {
+  char path[kExtractRootSize];
+};
+
+// Creates the folder `dir`, named as the command line names it, and each
+// missing folder above it, and fills `root` with it; an existing folder is
+// taken as it is. Returns 0, or the errno value of the failure (ENOTDIR
+// when `dir` is something else than a folder).
+int OpenExtractRoot(const char* dir, ExtractRoot* root);
+
+// Creates the file at `path` below `root` (UTF-8, "/" between its names,
+// from ExtractPath, extract_paths.h) for binary writing, and each missing
+// folder on its way. Each name matches an entry that exists in any case
+// of its letters, as on Windows. Nothing outside `root` is reached: a name
+// on the way that exists as anything but a folder, a link to one too, is
+// refused with ENOTDIR. An existing file is refused with EEXIST unless
+// `replace`, when it is emptied; a folder there with EACCES; a link or
+// anything else that is not a regular file with EINVAL. Returns the
+// stream, or null with errno set.
+FILE* CreateExtractFile(const ExtractRoot* root, const char* path, int replace);
+
+// Removes the file at `path` below `root`, which CreateExtractFile made.
+void RemoveExtractFile(const ExtractRoot* root, const char* path);
+
 // One entry found by a file search.
 struct FindData {
   // The name without directory, in the package code page: what the package
@@ -78,6 +127,10 @@ struct FindData {
   // Neither a regular file nor a directory (a pipe, a socket, a device),
   // which only the POSIX file systems hold.
   int is_special;
+  // The entry is a link: a symbolic link, or on Windows a junction too.
+  // Opening it opens what it leads to; for a directory, `is_directory`
+  // tells what it leads to.
+  int is_link;
 };
 
 // An open file search; opaque. FindNext and FindDone (search_list.h) hand

@@ -98,11 +98,13 @@ static bool MapComponents(const char* normalized, char* out, size_t cap) {
 // Resolves the Windows-style name `win` to a path of this file system in
 // `out`; a name in the package code page (`in_code_page`) is converted to
 // UTF-8 first. Returns 0, or the errno value that Windows's C library gives
-// for the name.
+// for the name; a name that does not read as characters of the code page
+// names no file, as for the Windows maker, which opens files by their
+// Unicode names.
 static int MapPath(const char* win, bool in_code_page, char* out, size_t cap) {
   char utf8[kMappedPathSize];
   if (in_code_page) {
-    if (CodePageToUtf8(PackageCodePage(), win, utf8, sizeof(utf8)) != 0) return EILSEQ;
+    if (CodePageToUtf8(PackageCodePage(), win, utf8, sizeof(utf8)) != 0) return ENOENT;
     win = utf8;
   }
   char normalized[kMappedPathSize];
@@ -168,6 +170,17 @@ static FILE* OpenMapped(const char* win_path, bool for_writing, bool in_code_pag
 
 FILE* OpenScript(const char* name) {
   return OpenMapped(name, false, false);
+}
+
+FILE* OpenQuibfile(const char* name) {
+  return OpenMapped(name, false, false);
+}
+
+int OpenFileSize(FILE* file, uint64_t* size) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return 1;
+  *size = (uint64_t)info.st_size;
+  return 0;
 }
 
 FILE* OpenInputFile(const char* path) {
@@ -271,6 +284,30 @@ void GetCurrentDir(char* dir, size_t cap) {
   if (getcwd(dir, cap) == nullptr) SetField(dir, cap, "?");
 }
 
+// `dir` as this file system has it: as named when that is there, else as
+// Windows would find it. Returns 0, or an errno value.
+static int MapFolder(const char* dir, char* out, size_t cap) {
+  struct stat info;
+  if (stat(dir, &info) != 0) return MapPath(dir, false, out, cap);
+  if (strlen(dir) >= cap) return ENAMETOOLONG;
+  SetField(out, cap, dir);
+  return 0;
+}
+
+int ChangeCurrentDir(const char* dir) {
+  char path[kMappedPathSize];
+  const int error = MapFolder(dir, path, sizeof(path));
+  if (error != 0) return error;
+  return chdir(path) == 0 ? 0 : errno;
+}
+
+bool IsCurrentDir(const char* dir) {
+  char path[kMappedPathSize];
+  struct stat a, b;
+  return MapFolder(dir, path, sizeof(path)) == 0 && stat(path, &a) == 0 && stat(".", &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Copies the normalized search `normalized` up to its last component into
 // `dir` (empty for the current directory) and returns that component.
 static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
@@ -336,6 +373,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
     // What cannot be looked at (a link to nothing) counts as a file, so that
     // opening it tells why it cannot be added.
     struct stat info;
+    item.is_link = lstat(full, &info) == 0 && S_ISLNK(info.st_mode);
     const bool known = stat(full, &info) == 0;
     item.is_directory = known && S_ISDIR(info.st_mode);
     item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
@@ -345,6 +383,128 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   if (search == nullptr) return nullptr;
   if (!HasWildcards(mask)) KeepOnlyTheNamedEntry(search, mask);
   return SortAndTakeFirst(search, data);
+}
+
+int OpenExtractRoot(const char* dir, ExtractRoot* root) {
+  char path[kMappedPathSize];
+  const int error = MapPath(dir, false, path, sizeof(path));
+  if (error != 0) return error;
+  size_t n = strlen(path);
+  if (n > 1 && path[n - 1] == '/') path[--n] = 0;
+  if (n >= sizeof(root->path)) return ENAMETOOLONG;
+  // The folders above it first; why one of them fails shows below.
+  for (size_t i = 1; i < n; ++i) {
+    if (path[i] != '/') continue;
+    path[i] = 0;
+    mkdir(path, 0777);
+    path[i] = '/';
+  }
+  if (mkdir(path, 0777) != 0 && errno != EEXIST) return errno;
+  struct stat info;
+  if (stat(path, &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  memcpy(root->path, path, n + 1);
+  return 0;
+}
+
+// Room for a path below an extraction's folder.
+static const size_t kExtractFileSize = kExtractRootSize + 1024;
+
+// Appends "/" and the name of `n` bytes at `name` to the folder of length
+// `*len` in `path` (capacity `cap`): the entry of that folder whose name
+// is the same apart from letter case when there is no entry as written.
+// Returns false with errno set when the path does not fit.
+static bool JoinMatching(char* path, size_t cap, size_t* len, const char* name, size_t n) {
+  char part[NAME_MAX + 1];
+  if (n > NAME_MAX || *len + 1 + n >= cap) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  memcpy(part, name, n);
+  part[n] = 0;
+  path[*len] = '/';
+  memcpy(path + *len + 1, part, n + 1);
+  struct stat info;
+  if (lstat(path, &info) != 0) {
+    path[*len] = 0;
+    char on_disk[NAME_MAX + 1];
+    const bool found = FindNameIgnoringCase(path, part, on_disk, sizeof(on_disk));
+    path[*len] = '/';
+    if (found) {
+      n = strlen(on_disk);
+      if (*len + 1 + n >= cap) {
+        errno = ENAMETOOLONG;
+        return false;
+      }
+      memcpy(path + *len + 1, on_disk, n + 1);
+    }
+  }
+  *len += 1 + n;
+  return true;
+}
+
+// Puts the path of the file at `relative` below `root` into `path`
+// (capacity `cap`), making each folder on its way when `make_folders`.
+// Returns 0, or the errno value of the failure.
+static int ExtractFilePath(const ExtractRoot* root, const char* relative, bool make_folders,
+                           char* path, size_t cap) {
+  size_t len = strlen(root->path);
+  if (len >= cap) return ENAMETOOLONG;
+  memcpy(path, root->path, len + 1);
+  for (const char* p = relative;;) {
+    const char* end = strchr(p, '/');
+    const size_t n = end != nullptr ? (size_t)(end - p) : strlen(p);
+    if (!JoinMatching(path, cap, &len, p, n)) return errno;
+    if (end == nullptr) return 0;
+    if (make_folders && mkdir(path, 0777) != 0) {
+      if (errno != EEXIST) return errno;
+      // Not through a link, nor into anything but a folder.
+      struct stat info;
+      if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return ENOTDIR;
+    }
+    p = end + 1;
+  }
+}
+
+FILE* CreateExtractFile(const ExtractRoot* root, const char* relative, int replace) {
+  char path[kExtractFileSize];
+  const int error = ExtractFilePath(root, relative, true, path, sizeof(path));
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  // Never through a link, and without waiting on a pipe.
+  const int fd =
+      open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (replace ? 0 : O_EXCL),
+           0666);
+  struct stat info;
+  if (fd < 0) {
+    const int failure = errno;
+    if (lstat(path, &info) != 0) {
+      errno = failure;
+    } else {
+      errno = S_ISDIR(info.st_mode) ? EACCES : !S_ISREG(info.st_mode) ? EINVAL : failure;
+    }
+    return nullptr;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (replace && ftruncate(fd, 0) != 0) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+void RemoveExtractFile(const ExtractRoot* root, const char* relative) {
+  char path[kExtractFileSize];
+  if (ExtractFilePath(root, relative, false, path, sizeof(path)) == 0) unlink(path);
 }
 
 }  // namespace quib

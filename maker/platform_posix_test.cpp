@@ -92,10 +92,16 @@ TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Caf\xC3\xA9/\xC3\xBC.exe"));
-  // A byte that is none of the code page's characters names nothing.
-  errno = 0;
-  EXPECT_EQ(OpenInputFile("\x81.txt"), nullptr);
-  EXPECT_EQ(errno, EILSEQ);
+  // 0x81 is the C1 control U+0081 of code page 1252, as on Windows, where
+  // glibc's table holds no character for it.
+  quib_test::WriteFile("\xC2\x81.txt", "c1");
+  f = OpenInputFile("\x81.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  // Bytes that are none of the code page's characters do not convert: a
+  // lead byte of 932 without its second byte.
+  char text[8];
+  EXPECT_EQ(CodePageToUtf8(932, "\x81", text, sizeof(text)), 1);
 }
 
 TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {
@@ -265,6 +271,39 @@ TEST_F(NotRegularFileTest, OpeningOneIsRefusedAtOnce) {
   EXPECT_EQ(fclose(out), 0);
 }
 
+// A search tells a link from what it leads to, and still gives what it
+// leads to: a folder, a file, or nothing.
+TEST_F(PlatformTest, LinksAreToldFromWhatTheyLeadTo) {
+  fs::create_directories("d/real");
+  quib_test::WriteFile("d/file.txt", "f");
+  fs::create_directory_symlink("real", "d/folder-link");
+  fs::create_symlink("file.txt", "d/file-link");
+  fs::create_symlink("nothing", "d/dangling");
+  fs::create_directory_symlink("..", "d/real/up");
+  struct Case {
+    const char* pattern;
+    const char* name;
+    int is_directory, is_link;
+  } cases[] = {
+      {"d\\real", "real", 1, 0},
+      {"d\\file.txt", "file.txt", 0, 0},
+      {"d\\folder-link", "folder-link", 1, 1},
+      {"d\\file-link", "file-link", 0, 1},
+      {"d\\dangling", "dangling", 0, 1},
+      {"d\\real\\up", "up", 1, 1},
+  };
+  for (const Case& c : cases) {
+    FindData found;
+    FindHandle* search = FindFirst(c.pattern, &found);
+    ASSERT_NE(search, nullptr) << c.pattern;
+    EXPECT_STREQ(found.name, c.name);
+    EXPECT_EQ(found.is_directory, c.is_directory) << c.pattern;
+    EXPECT_EQ(found.is_link, c.is_link) << c.pattern;
+    EXPECT_EQ(found.is_special, 0) << c.pattern;
+    FindDone(search);
+  }
+}
+
 TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   fs::create_directories("adir");
   errno = 0;
@@ -274,6 +313,39 @@ TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   EXPECT_EQ(errno, EACCES);
   EXPECT_EQ(OpenInputFile("nope"), nullptr);
   EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(PlatformTest, AnExtractionFollowsNoLinkAndWaitsOnNoPipe) {
+  fs::create_directories("outside");
+  quib_test::WriteFile("outside/target.txt", "kept");
+  ExtractRoot root;
+  // Named as Windows names it.
+  ASSERT_EQ(OpenExtractRoot("out\\sub", &root), 0);
+  EXPECT_TRUE(fs::is_directory("out/sub"));
+  fs::create_directory_symlink("../../outside", "out/sub/link");
+  fs::create_symlink("../../outside/target.txt", "out/sub/file.txt");
+  ASSERT_EQ(mkfifo("out/sub/pipe", 0666), 0);
+  struct Case {
+    const char* path;
+    int replace, error;
+  } cases[] = {
+      {"link/x.txt", 0, ENOTDIR}, {"LINK/x.txt", 1, ENOTDIR}, {"file.txt", 0, EINVAL},
+      {"file.txt", 1, EINVAL},    {"pipe", 0, EINVAL},        {"pipe", 1, EINVAL},
+  };
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(CreateExtractFile(&root, c.path, c.replace), nullptr) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+  EXPECT_EQ(quib_test::ReadFile("outside/target.txt"), "kept");
+  EXPECT_FALSE(fs::exists("outside/x.txt"));
+  // The root itself may be a link: the user named it.
+  ExtractRoot linked;
+  ASSERT_EQ(OpenExtractRoot("out/sub/link", &linked), 0);
+  FILE* f = CreateExtractFile(&linked, "y.txt", 0);
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_TRUE(fs::exists("outside/y.txt"));
 }
 
 }  // namespace

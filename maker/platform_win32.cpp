@@ -22,6 +22,17 @@ FILE* OpenScript(const char* name) {
   return fopen(name, "rb");
 }
 
+FILE* OpenQuibfile(const char* name) {
+  return fopen(name, "rb");
+}
+
+int OpenFileSize(FILE* file, uint64_t* size) {
+  const __int64 length = _filelengthi64(_fileno(file));
+  if (length < 0) return 1;
+  *size = (uint64_t)length;
+  return 0;
+}
+
 // Converts `path`, in the ANSI code page, to UTF-16 in `wide` (capacity
 // `cap` units). Returns false when it does not convert.
 static bool ToWide(const char* path, wchar_t* wide, int cap) {
@@ -29,13 +40,30 @@ static bool ToWide(const char* path, wchar_t* wide, int cap) {
 }
 
 FILE* OpenInputFile(const char* path) {
+  // A device is never opened for a file: Windows would open it for a name
+  // that it keeps (a serial port for COM1, nothing at all for NUL), and
+  // reading it could wait forever or never end. The same errno as the
+  // POSIX maker's for what is not a regular file.
+  const size_t name_start = DirectoryLength(path, "\\/");
+  NameFault fault;
+  if (CheckWindowsName(path + name_start, strlen(path + name_start), PackageCodePage(), false,
+                       &fault) == kNameIsDevice) {
+    errno = EINVAL;
+    return nullptr;
+  }
   // By the same wide name that the search found.
   wchar_t wide[2 * kPathFieldSize];
   if (!ToWide(path, wide, 2 * kPathFieldSize)) {
     errno = ENOENT;
     return nullptr;
   }
-  return _wfopen(wide, L"rb");
+  FILE* f = _wfopen(wide, L"rb");
+  if (f != nullptr && GetFileType((HANDLE)_get_osfhandle(_fileno(f))) != FILE_TYPE_DISK) {
+    fclose(f);
+    errno = EINVAL;
+    return nullptr;
+  }
+  return f;
 }
 
 FILE* OpenOutputFile(const char* path) {
@@ -84,7 +112,7 @@ FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
 }
 
 // The C library's errno value for the Win32 error `error`, for the errors
-// that moving a file over another can meet.
+// that moving a file over another, and making files and folders, can meet.
 static int ErrnoOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -107,6 +135,11 @@ static int ErrnoOf(DWORD error) {
       return EINVAL;
     case ERROR_FILENAME_EXCED_RANGE:
       return ENAMETOOLONG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
     default:
       return EIO;
   }
@@ -127,6 +160,49 @@ int WriteFailureReason(FILE* stream, int reported) {
 void GetCurrentDir(char* dir, size_t cap) {
   const DWORD n = GetCurrentDirectoryA((DWORD)cap, dir);
   if (n == 0 || n >= cap) SetField(dir, cap, "?");
+}
+
+int ChangeCurrentDir(const char* dir) {
+  if (SetCurrentDirectoryA(dir)) return 0;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EINVAL;
+  }
+}
+
+// The full path of `dir` in `full` (capacity MAX_PATH), without a
+// backslash at its end unless it is a drive's root. Returns false when it
+// cannot be told.
+static bool FullFolderPath(const char* dir, char* full) {
+  const DWORD n = GetFullPathNameA(dir, MAX_PATH, full, nullptr);
+  if (n == 0 || n >= MAX_PATH) return false;
+  size_t length = n;
+  if (length > 3 && full[length - 1] == '\\') full[length - 1] = 0;
+  return true;
+}
+
+bool IsCurrentDir(const char* dir) {
+  char a[MAX_PATH], b[MAX_PATH];
+  return FullFolderPath(dir, a) && FullFolderPath(".", b) && lstrcmpiA(a, b) == 0;
+}
+
+// Whether the found entry is a link to another file or directory: a
+// reparse point whose tag stands for another name (a symbolic link, a
+// junction), as opposed to one that holds data of its own (a file that the
+// cloud keeps, a deduplicated file). Wine marks the symbolic links of the
+// Unix file system as reparse points without a tag.
+static bool IsLink(const WIN32_FIND_DATAW& entry) {
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  return entry.dwReserved0 == 0 || IsReparseTagNameSurrogate(entry.dwReserved0);
 }
 
 // FindFirstFileA hands out names in the volume's order: sorted on NTFS, in
@@ -150,6 +226,7 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
                                item.refusal.reason != kTextTooLong);
     item.is_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.is_special = 0;
+    item.is_link = IsLink(entry);
     // A name too long for a path field in the code page cannot be stored:
     // it is not found.
     if (fits) search = AppendFound(search, item);
@@ -158,6 +235,105 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   FindClose(handle);
   if (search == nullptr) return nullptr;
   return SortAndTakeFirst(search, data);
+}
+
+int OpenExtractRoot(const char* dir, ExtractRoot* root) {
+  wchar_t wide[kExtractRootSize];
+  if (strlen(dir) >= sizeof(root->path)) return ENAMETOOLONG;
+  if (!ToWide(dir, wide, kExtractRootSize)) return EINVAL;
+  size_t n = wcslen(wide);
+  while (n > 1 && (wide[n - 1] == L'\\' || wide[n - 1] == L'/') && wide[n - 2] != L':') {
+    wide[--n] = 0;
+  }
+  // The folders above it first; why one of them fails shows below.
+  for (size_t i = 1; i < n; ++i) {
+    if (wide[i] != L'\\' && wide[i] != L'/') continue;
+    const wchar_t c = wide[i];
+    wide[i] = 0;
+    CreateDirectoryW(wide, nullptr);
+    wide[i] = c;
+  }
+  const DWORD error = CreateDirectoryW(wide, nullptr) ? 0 : GetLastError();
+  const DWORD attributes = GetFileAttributesW(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(error != 0 ? error : GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+  SetField(root->path, sizeof(root->path), dir);
+  return 0;
+}
+
+// Room for a path below an extraction's folder, in UTF-16 units.
+static const int kExtractFileUnits = (int)kExtractRootSize + 1024;
+
+// Puts the path of the file at `relative` (UTF-8) below `root` into `path`
+// (capacity kExtractFileUnits), making each folder on its way when
+// `make_folders`. Returns 0, or the errno value of the failure.
+static int ExtractFilePath(const ExtractRoot* root, const char* relative, bool make_folders,
+                           wchar_t* path) {
+  if (!ToWide(root->path, path, kExtractFileUnits)) return EINVAL;
+  size_t len = wcslen(path);
+  if (len > 0 && path[len - 1] != L'\\' && path[len - 1] != L'/') path[len++] = L'\\';
+  const size_t start = len;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, relative, -1, path + len,
+                          kExtractFileUnits - (int)len) <= 0) {
+    return ENAMETOOLONG;
+  }
+  for (size_t i = start; path[i] != 0; ++i) {
+    if (path[i] != L'/') continue;
+    path[i] = 0;
+    if (make_folders && !CreateDirectoryW(path, nullptr)) {
+      const DWORD error = GetLastError();
+      // Not through a junction or a link, nor into anything but a folder.
+      const DWORD attributes = GetFileAttributesW(path);
+      if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(error);
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return ENOTDIR;
+      }
+    }
+    path[i] = L'\\';
+  }
+  return 0;
+}
+
+FILE* CreateExtractFile(const ExtractRoot* root, const char* relative, int replace) {
+  wchar_t path[kExtractFileUnits];
+  const int error = ExtractFilePath(root, relative, true, path);
+  if (error != 0) {
+    errno = error;
+    return nullptr;
+  }
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    errno = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? EINVAL
+            : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? EACCES
+            : !replace                                       ? EEXIST
+                                                             : 0;
+    if (errno != 0) return nullptr;
+  }
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return nullptr;
+  }
+  const int fd = _open_osfhandle((intptr_t)file, _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    errno = EMFILE;
+    return nullptr;
+  }
+  FILE* f = _fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    _close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+void RemoveExtractFile(const ExtractRoot* root, const char* relative) {
+  wchar_t path[kExtractFileUnits];
+  if (ExtractFilePath(root, relative, false, path) == 0) DeleteFileW(path);
 }
 
 }  // namespace quib

@@ -1,4 +1,6 @@
 // The Win32 search of the maker, on the real FindFirstFileA.
+#include <errno.h>
+#include <stdio.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,34 @@ TEST_F(PlatformTest, WideNamesComeInTheCodePageOrAreRefused) {
   char buf[4] = {0};
   EXPECT_EQ(fread(buf, 1, sizeof(buf), f), 2u);
   fclose(f);
+}
+
+// A device is never opened for a file to add: not by a name that Windows
+// keeps for one, whatever the folder, nor when a name leads to something
+// else than a file on a disk.
+TEST_F(PlatformTest, DevicesAndPipesDoNotOpenAsFilesToAdd) {
+  for (const char* name : {"NUL", "nul.txt", "sub\\COM1", "C:\\x\\conin$", "lpt1 .log"}) {
+    SCOPED_TRACE(name);
+    errno = 0;
+    EXPECT_EQ(OpenInputFile(name), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+  }
+  char pipe_name[64];
+  snprintf(pipe_name, sizeof(pipe_name), "\\\\.\\pipe\\quib-test-%lu", GetCurrentProcessId());
+  HANDLE pipe =
+      CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  errno = 0;
+  EXPECT_EQ(OpenInputFile(pipe_name), nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  CloseHandle(pipe);
+  // A file of a name close to a device's opens.
+  FILE* made = fopen("nula.txt", "wb");
+  ASSERT_NE(made, nullptr);
+  fclose(made);
+  FILE* f = OpenInputFile("nula.txt");
+  EXPECT_NE(f, nullptr);
+  if (f != nullptr) fclose(f);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "format/text_field.h"
+#include "maker/command_program.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
+#include "maker/keywords.h"
+#include "maker/name_case.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
 #include "maker/search_list.h"
@@ -66,15 +70,15 @@ void SetOutputPath(char* out_path, const char* argument) {
     return;
   }
   while (*argument == '\\') ++argument;
-  // Leave room for the closing backslash, so the path stays within its
-  // field and always ends with one.
-  SetField(out_path, kPathFieldSize, argument);
-  size_t n = strlen(out_path);
-  if (n == 0 || out_path[n - 1] != '\\') {
-    if (n + 1 > kPathFieldSize - 1) n = kPathFieldSize - 2;
-    out_path[n] = '\\';
-    out_path[n + 1] = 0;
-  }
+  // Cut at whole characters, leaving room for the closing backslash, so
+  // the path stays within its field and always ends with one.
+  const unsigned code_page = PackageCodePage();
+  size_t n = WholeCharactersLength(code_page, argument, kPathFieldSize - 1);
+  const bool closed = n > 0 && argument[n - 1] == '\\';
+  if (!closed) n = WholeCharactersLength(code_page, argument, kPathFieldSize - 2);
+  memcpy(out_path, argument, n);
+  if (!closed) out_path[n++] = '\\';
+  memset(out_path + n, 0, kPathFieldSize - n);
 }
 
 void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* queue) {
@@ -106,9 +110,52 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
   return 1;
 }
 
-// The path variables that the installer replaces, always in upper case.
-static const char* const kPathVariables[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
-                                             "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
+// Ends the reading at the line `line_number`, which is no statement: its
+// first word is `word`, and `rest` follows the space after it.
+static int FailOnToken(CompressQueue* queue, const char* word, const char* rest, int line_number) {
+  DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+  if (!queue->failed) ExplainInvalidToken(word, rest);
+  return 1;
+}
+
+// Characters of the package code page in `text`.
+static int CountCharacters(const char* text) {
+  const unsigned code_page = PackageCodePage();
+  int count = 0;
+  for (size_t n; (n = CodePageCharacterLength(code_page, text)) != 0; text += n) ++count;
+  return count;
+}
+
+// Warns when the `setting` (Name or Text) of line `line_number` keeps less
+// than its argument, `stored` of `argument`, and says how much it kept.
+static void WarnOfCut(CompressQueue* queue, const char* setting, const char* stored,
+                      const char* argument, int line_number) {
+  if (strlen(stored) == strlen(argument)) return;
+  QueuePrintf(queue,
+              "Warning: the %s on line %d is cut to its first %d characters (of %d): a %s holds "
+              "%d bytes\n",
+              setting, line_number, CountCharacters(stored), CountCharacters(argument), setting,
+              (int)kTextFieldSize - 1);
+}
+
+// Warns when the installer cannot start the command `command` of the
+// ExecFile line `line_number`: it names no program, or only a document.
+static void WarnOfNoProgram(CompressQueue* queue, const char* command, int line_number) {
+  char document[kCommandListSize];
+  const int program = FindCommandProgram(PackageCodePage(), command, document, sizeof(document));
+  if (program == kCommandNamesNothing) {
+    QueuePrintf(queue,
+                "Warning: the ExecFile command on line %d names no program: the installer starts "
+                "nothing for it\n",
+                line_number);
+  } else if (program == kCommandNamesDocument) {
+    QueuePrintf(queue,
+                "Warning: \"%s\" on line %d is no program that Windows starts (.exe, .com, .bat or "
+                ".cmd), so the installer cannot start it; to open a document, write: ExecFile "
+                "$SYSDIR\\cmd.exe /c start \"\" \"%s\"\n",
+                document, line_number, document);
+  }
+}
 
 // Warns of every "$" word of `text` that is a path variable apart from
 // letter case, which the installer would leave as it is.
@@ -122,7 +169,8 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
       ++n;
     }
     word[n] = 0;
-    for (const char* variable : kPathVariables) {
+    for (int i = 0; i < kPathVariableCount; ++i) {
+      const char* variable = kPathVariables[i];
       if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
         QueuePrintf(queue,
                     "Warning: \"%s\" on line %d is not a path variable: path variables are "
@@ -133,10 +181,163 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
   }
 }
 
+// Checks the names that the package would hold for one found file, before
+// the file is read. The name below the folder searched, `below` (the found
+// name, or for a tree its path below the tree's folder), may not hold a
+// path variable, which the installer would replace: only the author's own
+// SetOutPath may. And the stored name, `out_path` followed by `below`, may
+// not differ only in letter case from one added before, which Windows
+// would take for the same file. Returns 0, or 1 after the refusal.
+static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char* below,
+                           const char* out_path, int line_number) {
+  const char* variable = FindPathVariable(below);
+  if (variable != nullptr) {
+    return DrainAndFail(queue,
+                        "AddFile: \"%s\" holds \"%s\", which the installer would take for a path "
+                        "variable\nAddFile failed on line %d\n",
+                        below, variable, line_number);
+  }
+  char stored[2 * kPathFieldSize];
+  snprintf(stored, sizeof(stored), "%s%s", out_path, below);
+  // A longer one is refused when the file is read.
+  if (strlen(stored) + 1 > kMaxNameLength) return 0;
+  int earlier_line = 0;
+  const char* earlier = RecordStoredName(names, stored, line_number, &earlier_line);
+  if (earlier != nullptr) {
+    return DrainAndFail(queue,
+                        "AddFile: \"%s\" differs only in letter case from \"%s\", added on line "
+                        "%d: Windows would install them as one file\nAddFile failed on line %d\n",
+                        stored, earlier, earlier_line, line_number);
+  }
+  return 0;
+}
+
+// Adds the file `found` of the folder `folder` (its path, empty or ending
+// with a backslash) as the AddFile statement on `line_number` adds a file,
+// stored as `out_path`, then `below_folder` (for a tree, the folders below
+// its own, each ending with a backslash; else empty), then the found name.
+// Returns 0, or 1 after the messages of the failure, which end the reading.
+static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* folder,
+                        const char* below_folder, const char* out_path, const FindData& found,
+                        int line_number) {
+  // The path as it would be opened, for the messages; it may pass the
+  // field.
+  char joined[2 * kPathFieldSize];
+  snprintf(joined, sizeof(joined), "%s%s", folder, found.name);
+  if (found.is_special) {
+    const int result =
+        DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
+    if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
+    return result;
+  }
+  if (found.refusal.reason != kTextConverted) {
+    char message[2 * kFoundNameSize];
+    FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
+  // A name that Windows cannot hold, as a file or in the stored name's
+  // folders, would install as something else or as nothing.
+  const unsigned code_page = PackageCodePage();
+  NameFault fault;
+  char message[16 * kPathFieldSize];
+  if (CheckWindowsName(found.name, strlen(found.name), code_page, false, &fault) != kNameHeld) {
+    FormatWindowsNameRefusal(found.name, false, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
+  char entry_out_path[2 * kPathFieldSize];
+  snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
+  if (CheckWindowsPath(entry_out_path, code_page, &fault) != kNameHeld) {
+    char stored[3 * kPathFieldSize];
+    snprintf(stored, sizeof(stored), "%s%s", entry_out_path, found.name);
+    FormatWindowsNameRefusal(stored, true, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
+  char below[2 * kPathFieldSize];
+  snprintf(below, sizeof(below), "%s%s", below_folder, found.name);
+  if (CheckStoredName(queue, names, below, out_path, line_number) != 0) return 1;
+  const size_t dir_length = strlen(folder);
+  if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
+    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
+    if (!queue->failed) {
+      ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
+    }
+    return result;
+  }
+  if (strlen(entry_out_path) > kPathFieldSize - 1) {
+    // Deep in a tree the output path itself passes the field.
+    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
+    if (!queue->failed) {
+      ExplainName("Tried the file", joined,
+                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
+                  entry_out_path, found.name);
+    }
+    return result;
+  }
+  return QueueFile(queue, joined, entry_out_path, line_number);
+}
+
+// Warns that the AddFile line `line_number`, whose `pattern` (its directory
+// `dir_length` bytes long) found nothing but folders, added nothing, and
+// tells how to add files of a folder: `named` when the pattern has no
+// wildcards and so names a folder; `first_folder` is the first folder that
+// a wildcard found, "." and ".." passed over, or empty when there is none.
+static void WarnOfFolders(CompressQueue* queue, const char* pattern, size_t dir_length, bool named,
+                          const char* first_folder, int line_number) {
+  // As the line could be written again: without the blanks that the
+  // search drops from its end.
+  int n = (int)strlen(pattern);
+  while (n > 0 && pattern[n - 1] == ' ') --n;
+  if (named) {
+    QueuePrintf(queue,
+                "Warning: \"%.*s\" on line %d is a folder, and AddFile adds files only: write "
+                "\"AddFile %.*s\\*\" for the files in it, or \"AddTree %.*s\" for every file below "
+                "it\n",
+                n, pattern, line_number, n, pattern, n, pattern);
+    return;
+  }
+  if (first_folder[0] == 0) {
+    QueuePrintf(queue, "Warning: \"%.*s\" on line %d finds no file, and AddFile added nothing\n", n,
+                pattern, line_number);
+    return;
+  }
+  // "dir\\*" asks for the whole folder, which AddTree takes; a narrower
+  // wildcard asks for some of its folders, of which AddTree takes one.
+  const char* mask = pattern + dir_length;
+  const bool whole = strcmp(mask, "*") == 0 || strcmp(mask, "*.*") == 0;
+  char tree[2 * kPathFieldSize];
+  if (!whole) {
+    snprintf(tree, sizeof(tree), "%.*s%s", (int)dir_length, pattern, first_folder);
+  } else if (dir_length == 0) {
+    SetField(tree, sizeof(tree), ".");
+  } else {
+    // The folder without its backslash, unless that is all of it.
+    const int k =
+        dir_length > 1 && pattern[dir_length - 2] != ':' ? (int)dir_length - 1 : (int)dir_length;
+    snprintf(tree, sizeof(tree), "%.*s", k, pattern);
+  }
+  QueuePrintf(queue,
+              "Warning: \"%.*s\" on line %d finds only folders, and AddFile adds files only: write "
+              "\"AddTree %s\" for every file below %s\n",
+              n, pattern, line_number, tree, whole ? "the folder" : "the first of them");
+}
+
 // Carries out the AddFile statement on `line_number`: every file that
 // `pattern` finds is queued with the current output path.
-static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const char* out_path,
-                            int line_number) {
+static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char* pattern,
+                            const char* out_path, int line_number) {
+  const size_t dir_length = DirectoryLength(pattern, "\\");
+  // The name that the pattern looks for, after its directory. (A drive
+  // without a backslash, "C:*.txt", would name a folder that only Windows
+  // knows, and is refused by its colon.)
+  const char* mask = pattern + dir_length;
+  NameFault fault;
+  char message[16 * kPathFieldSize];
+  // What no Windows name can be is refused before any search, whatever the
+  // volume holds: Windows's search "finds" a device by its name.
+  if (CheckWindowsName(mask, strlen(mask), PackageCodePage(), true, &fault) != kNameHeld) {
+    FormatWindowsNameRefusal(mask, false, &fault, message, sizeof(message));
+    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+  }
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
@@ -144,57 +345,192 @@ static int AddMatchingFiles(CompressQueue* queue, const char* pattern, const cha
   if (search == nullptr) {
     DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
     if (!queue->failed) {
-      ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
-                                  ? "no file matches it"
-                                  : "it is longer than 259 characters");
+      const bool fits = strlen(pattern) < kPathFieldSize;
+      ExplainPattern(pattern, fits ? "no file matches it" : "it is longer than 259 characters");
+      if (fits && IsRelativeName(pattern)) ExplainScriptElsewhere();
     }
     return 1;
   }
-  const size_t dir_length = DirectoryLength(pattern, "\\");
+  char folder[kPathFieldSize];
+  memcpy(folder, pattern, dir_length);
+  folder[dir_length] = 0;
   // What no Windows volume holds (a pipe, a device) is passed over like a
   // directory when a wildcard finds it, and refused when named: reading it
   // could wait forever or never end.
   const bool named = !HasWildcards(pattern + dir_length);
   int result = 0;
+  bool only_folders = true;
+  // The first folder found other than "." and "..", for the warning.
+  char first_folder[kPathFieldSize] = "";
   do {
-    if (found.is_directory || (found.is_special && !named)) continue;
-    // The path as it would be opened, for the messages; it may pass the
-    // field.
-    char joined[2 * kPathFieldSize];
-    snprintf(joined, sizeof(joined), "%.*s%s", (int)dir_length, pattern, found.name);
-    if (found.is_special) {
-      result = DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
-      if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
-      break;
-    }
-    if (found.refusal.reason != kTextConverted) {
-      char message[2 * kFoundNameSize];
-      FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-      result = DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
-      break;
-    }
-    char path[kPathFieldSize];
-    if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-      result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-      if (!queue->failed) {
-        ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
+    if (found.is_directory) {
+      const bool dots = strcmp(found.found, ".") == 0 || strcmp(found.found, "..") == 0;
+      if (!dots && first_folder[0] == 0 && found.refusal.reason == kTextConverted) {
+        SetField(first_folder, sizeof(first_folder), found.name);
       }
-      break;
+      continue;
     }
-    memcpy(path, pattern, dir_length);
-    SetField(path + dir_length, sizeof(path) - dir_length, found.name);
-    if (QueueFile(queue, path, out_path, line_number) != 0) {
-      result = 1;
-      break;
-    }
-  } while (FindNext(search, &found));
+    only_folders = false;
+    if (found.is_special && !named) continue;
+    result = AddFoundFile(queue, names, folder, "", out_path, found, line_number);
+  } while (result == 0 && FindNext(search, &found));
   FindDone(search);
+  if (result == 0 && only_folders) {
+    WarnOfFolders(queue, pattern, dir_length, named, first_folder, line_number);
+  }
   return result;
 }
 
+// One AddTree statement as it goes through its folders.
+struct TreeWalk {
+  CompressQueue* queue;
+  StoredNames* names;
+  const char* out_path;  // the output path of the tree's own folder
+  int line_number;
+  int files;          // found and queued
+  int empty_folders;  // that hold no file, however deep
+  int folder_links;   // links to folders, passed over
+};
+
+// Most bytes of the folder paths that a tree walk composes: beyond a path
+// field, so that what passes the field is refused by its messages.
+const size_t kTreePathSize = 2 * kPathFieldSize;
+
+// Prints the failure of an AddTree line whose folder `folder` cannot be
+// searched, for `reason`.
+static int FailFolder(TreeWalk* walk, const char* folder, const char* reason) {
+  DrainAndFail(walk->queue, "AddTree failed on line %d (folder not found)\n", walk->line_number);
+  if (!walk->queue->failed) ExplainName("Tried the folder", folder, ": %s\n", reason);
+  return 1;
+}
+
+// Adds the files of the folder `folder` (kTreePathSize bytes: its path,
+// ending with a backslash), then those of each of its subfolders in turn,
+// in the order of the search: the files of a folder before its subfolders.
+// The folders from `below_start` on are those below the tree's own folder,
+// which the stored names keep. Links to folders are passed over, so that no
+// link can lead the walk round in a circle. Sets `*any_file` when the
+// folder or one below it holds a file. Returns 0, or 1 after the messages
+// of the failure.
+static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool* any_file) {
+  const size_t folder_length = strlen(folder);
+  char pattern[kTreePathSize];
+  snprintf(pattern, sizeof(pattern), "%s*", folder);
+  if (strlen(pattern) > kPathFieldSize - 1) {
+    return FailFolder(walk, folder, "its path is longer than 259 characters");
+  }
+  FindData found;
+  FindHandle* search = FindFirst(pattern, &found);
+  if (search == nullptr) {
+    FailFolder(walk, folder, "it is not a folder that can be read");
+    // The tree's own folder, named by the script.
+    const bool named = below_start == folder_length;
+    if (!walk->queue->failed && named && IsRelativeName(folder)) ExplainScriptElsewhere();
+    return 1;
+  }
+  // The subfolders, taken once the files are in: their names one after the
+  // other, each with its terminating zero.
+  char* subfolders = nullptr;
+  size_t used = 0, capacity = 0;
+  const int files_before = walk->files;
+  int result = 0;
+  do {
+    if (strcmp(found.found, ".") == 0 || strcmp(found.found, "..") == 0) continue;
+    if (found.is_directory && found.is_link) {
+      walk->folder_links++;
+    } else if (found.is_directory) {
+      if (found.refusal.reason != kTextConverted) {
+        char message[2 * kFoundNameSize];
+        FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
+        result =
+            DrainAndFail(walk->queue, "%sAddFile failed on line %d\n", message, walk->line_number);
+        break;
+      }
+      const size_t n = strlen(found.name) + 1;
+      if (used + n > capacity) {
+        capacity = capacity == 0 ? 1024 : 2 * capacity;
+        while (used + n > capacity) capacity *= 2;
+        char* grown = static_cast<char*>(realloc(subfolders, capacity));
+        if (grown == nullptr) {
+          printf("Call to malloc() failed! - exiting!\n");
+          exit(1);
+        }
+        subfolders = grown;
+      }
+      memcpy(subfolders + used, found.name, n);
+      used += n;
+    } else if (!found.is_special) {
+      // What no Windows volume holds is passed over, as by a wildcard.
+      result = AddFoundFile(walk->queue, walk->names, folder, folder + below_start, walk->out_path,
+                            found, walk->line_number);
+      walk->files++;
+    }
+  } while (result == 0 && FindNext(search, &found));
+  FindDone(search);
+  bool below_has_file = false;
+  for (size_t at = 0; result == 0 && at < used; at += strlen(subfolders + at) + 1) {
+    const char* name = subfolders + at;
+    if (folder_length + strlen(name) + 1 > kPathFieldSize - 1) {
+      result = FailFolder(walk, folder, "a folder in it has a path longer than 259 characters");
+      break;
+    }
+    snprintf(folder + folder_length, kTreePathSize - folder_length, "%s\\", name);
+    result = AddTreeFolder(walk, folder, below_start, &below_has_file);
+    folder[folder_length] = 0;
+  }
+  free(subfolders);
+  if (walk->files > files_before || below_has_file) {
+    *any_file = true;
+  } else {
+    walk->empty_folders++;
+  }
+  return result;
+}
+
+// "1 file" or "N files": `count` and the singular or the plural.
+static const char* Counted(int count, const char* one, const char* many, char* text, size_t cap) {
+  snprintf(text, cap, "%d %s", count, count == 1 ? one : many);
+  return text;
+}
+
+// Carries out the AddTree statement on `line_number`: every regular file
+// in the folder `dir` and in the folders below it, at any depth, is queued
+// as AddFile queues a file, stored below the current output path `out_path`
+// with the folders below `dir` in front of its name. Ends with a line that
+// counts what was passed over.
+static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* dir,
+                         const char* out_path, int line_number) {
+  TreeWalk walk = {queue, names, out_path, line_number, 0, 0, 0};
+  // A blank after the folder's name is dropped, as Windows drops it from
+  // the last name of a path.
+  size_t n = strlen(dir);
+  while (n > 0 && dir[n - 1] == ' ') --n;
+  if (n == 0) return FailFolder(&walk, dir, "no folder is named");
+  if (n > kPathFieldSize - 1)
+    return FailFolder(&walk, dir, "its path is longer than 259 characters");
+  char given[kPathFieldSize];
+  memcpy(given, dir, n);
+  given[n] = 0;
+  // "C:" is the current folder of drive C, which a backslash would turn
+  // into its root.
+  const bool has_end = given[n - 1] == '\\' || given[n - 1] == ':';
+  char folder[kTreePathSize];
+  snprintf(folder, sizeof(folder), "%s%s", given, has_end ? "" : "\\");
+  bool any_file = false;
+  if (AddTreeFolder(&walk, folder, strlen(folder), &any_file) != 0) return 1;
+  char files[32], empty[48], links[48];
+  QueuePrintf(
+      queue, "Added tree \"%s\": %s; passed over %s and %s\n", given,
+      Counted(walk.files, "file", "files", files, sizeof(files)),
+      Counted(walk.empty_folders, "empty folder", "empty folders", empty, sizeof(empty)),
+      Counted(walk.folder_links, "link to a folder", "links to folders", links, sizeof(links)));
+  return 0;
+}
+
 // Carries out the statements of `script` with the added files going
-// through `queue`.
-static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue) {
+// through `queue`, and their stored names into `names`.
+static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue,
+                          StoredNames* names) {
   printf("Processing QUIBscript\n---------------------\n");
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
@@ -214,8 +550,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return DrainAndFail(queue, "Line %d is longer than %d characters\n", line_number,
-                          kScriptLineMax);
+      return DrainAndFail(queue, "Line %d is longer than %d bytes\n", line_number, kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
       DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
@@ -232,8 +567,7 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (*keyword == 0 || *keyword == '#' || *keyword == ';') continue;
     char* argument = strchr(keyword, ' ');
     if (argument == nullptr) {
-      if (strcmp(keyword, "Silent") != 0)
-        return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      if (strcmp(keyword, "Silent") != 0) return FailOnToken(queue, keyword, "", line_number);
       argument = keyword + strlen(keyword);
     } else {
       *argument++ = 0;
@@ -247,18 +581,22 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     if (IsPathStatement(keyword)) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
-      SetField(settings->name, sizeof(settings->name), argument);
+      SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
       QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
+      WarnOfCut(queue, "Name", settings->name, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "Text")) {
-      SetField(settings->text, sizeof(settings->text), argument);
+      SetFieldByCharacters(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
+      WarnOfCut(queue, "Text", settings->text, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
-      SetField(settings->out_file, sizeof(settings->out_file), argument);
+      SetFieldByCharacters(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
+      const size_t listed = strlen(settings->commands);
       AppendCommand(settings, argument, queue);
+      if (strlen(settings->commands) != listed) WarnOfNoProgram(queue, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
-      SetField(settings->default_dir, sizeof(settings->default_dir), argument);
+      SetFieldByCharacters(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
     } else if (SameNameIgnoringCase(keyword, "SetOutPath")) {
       SetOutputPath(out_path, argument);
@@ -269,9 +607,12 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddMatchingFiles(queue, argument, out_path, line_number) != 0) return 1;
+      if (AddMatchingFiles(queue, names, argument, out_path, line_number) != 0) return 1;
+    } else if (SameNameIgnoringCase(keyword, "AddTree")) {
+      WarnOfMiscasedVariables(queue, argument, line_number);
+      if (AddFolderTree(queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
-      return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      return FailOnToken(queue, keyword, argument, line_number);
     }
   }
   return DrainCompressQueue(queue);
@@ -283,12 +624,23 @@ int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
   return ReadScriptWith(script, settings, table, &options);
 }
 
+// Puts out the messages of the files in flight, before the notice that
+// text is converted: the statement that converts first comes behind them.
+static void DrainBeforeNotice(void* queue) {
+  DrainCompressQueue(static_cast<CompressQueue*>(queue));
+}
+
 int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
-  const int result = ReadStatements(script, settings, &queue);
+  StoredNames names;
+  memset(&names, 0, sizeof(names));
+  SetConversionNoticeHook(DrainBeforeNotice, &queue);
+  const int result = ReadStatements(script, settings, &queue, &names);
+  SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
+  FreeStoredNames(&names);
   return result;
 }
 

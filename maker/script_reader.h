@@ -11,15 +11,16 @@
 
 namespace quib {
 
-// Characters that one script line may hold, its line end not counted. The
-// reader holds a line and its terminating zero in kScriptLineMax + 1 bytes.
+// Bytes that one script line may hold, its line end not counted (in a UTF-8
+// script, before its text is converted). The reader holds a line and its
+// terminating zero in kScriptLineMax + 1 bytes.
 const int kScriptLineMax = 4093;
 
 // Results of ReadScriptLine.
 enum ScriptLineResult {
   kLineRead = 0,
   kScriptEnded,       // no line is left: the end of the script, or a Ctrl-Z
-  kLineTooLong,       // the line holds more than kScriptLineMax characters
+  kLineTooLong,       // the line holds more than kScriptLineMax bytes
   kLineHoldsNul,      // the line holds a zero byte
   kScriptUnreadable,  // the system failed to read the script
 };
@@ -47,8 +48,8 @@ int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
 // Sets `out_path` (capacity 260) as the SetOutPath statement does for
 // `argument`, whose slashes the reader has made backslashes: empty after
 // "-", else the argument less its leading backslashes, ending with exactly
-// the backslash that separates it from a file name. Kept to 259
-// characters, backslash included.
+// the backslash that separates it from a file name. Kept to 259 bytes,
+// backslash included, cut at a whole character of the package code page.
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints

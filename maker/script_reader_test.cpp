@@ -53,7 +53,7 @@ TEST_F(ScriptTest, EveryKeywordSetsItsSettingAndSaysSo) {
                 "Text Installs \"things\"  \n"
                 "OutFile setup.exe\n"
                 "DefaultDir $PROGRAMFILES\\Tools\n"
-                "ExecFile readme.txt\n"
+                "ExecFile notepad.exe readme.txt\n"
                 "SetOutPath Plugins\n"
                 "Silent\n"),
             0);
@@ -62,14 +62,14 @@ TEST_F(ScriptTest, EveryKeywordSetsItsSettingAndSaysSo) {
             "Text set to: \"Installs \"things\"  \"\n"
             "Output file set to: \"setup.exe\"\n"
             "Default install directory set to: \"$PROGRAMFILES\\Tools\"\n"
-            "Post-install execute: \"readme.txt\"\n"
+            "Post-install execute: \"notepad.exe readme.txt\"\n"
             "Output path set to: \"Plugins\\\"\n"
             "Silent flag set.\n");
   EXPECT_STREQ(settings_.name, "My Package");
   EXPECT_STREQ(settings_.text, "Installs \"things\"  ");
   EXPECT_STREQ(settings_.out_file, "setup.exe");
   EXPECT_STREQ(settings_.default_dir, "$PROGRAMFILES\\Tools");
-  EXPECT_STREQ(settings_.commands, "|readme.txt");
+  EXPECT_STREQ(settings_.commands, "|notepad.exe readme.txt");
   EXPECT_EQ(settings_.silent, 1);
 }
 
@@ -83,18 +83,32 @@ TEST_F(ScriptTest, KeywordsIgnoreLetterCaseAndIndentingSpaces) {
 }
 
 TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
+  const std::string keywords =
+      "the keywords are Name, Text, OutFile, DefaultDir, SetOutPath, AddFile, AddTree, ExecFile "
+      "and Silent\n";
   struct Case {
     const char* script;
     const char* message;
+    std::string explained;  // on standard error; null for a failure of another kind
   } cases[] = {
-      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n"},
-      {"\tName indented by a tab\n", "Invalid token on line 1\n"},
-      {"Name\tseparated by a tab\n", "Invalid token on line 1\n"},
-      {"Name a\nName\n", "Invalid token on line 2\n"},
-      {"silent\n", "Invalid token on line 1\n"},
-      {"SILENT\n", "Invalid token on line 1\n"},
-      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n"},
-      {"\r\n\r\nFoo bar", "Invalid token on line 3\n"},
+      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n",
+       "\"Bogus\" is not a keyword: " + keywords},
+      {"\tName indented by a tab\n", "Invalid token on line 1\n",
+       "A tab stands before \"Name\": indent a statement with spaces, or not at all\n"},
+      {"Name\tseparated by a tab\n", "Invalid token on line 1\n",
+       "A tab separates \"Name\" from its argument: write a space there\n"},
+      {"OutFile\tsetup.exe\n", "Invalid token on line 1\n",
+       "A tab separates \"OutFile\" from its argument: write a space there\n"},
+      {"Name a\nName\n", "Invalid token on line 2\n",
+       "\"Name\" needs its argument, a text, after a space\n"},
+      {"silent\n", "Invalid token on line 1\n",
+       "\"silent\" alone must be written \"Silent\", in that letter case\n"},
+      {"SILENT\n", "Invalid token on line 1\n",
+       "\"SILENT\" alone must be written \"Silent\", in that letter case\n"},
+      {"  AdFile readme.txt\n", "Invalid token on line 1\n",
+       "\"AdFile\" is not a keyword: did you mean AddFile?\n"},
+      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n", ""},
+      {"\r\n\r\nFoo bar", "Invalid token on line 3\n", "\"Foo\" is not a keyword: " + keywords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -102,6 +116,9 @@ TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
     const std::string messages = Messages();
     ASSERT_GE(messages.size(), strlen(c.message));
     EXPECT_EQ(messages.substr(messages.size() - strlen(c.message)), c.message);
+    if (!c.explained.empty()) {
+      EXPECT_EQ(err_, c.explained);
+    }
   }
 }
 
@@ -111,8 +128,11 @@ TEST_F(ScriptTest, ArgumentsAreTakenAsWrittenAndCutToTheirFields) {
                 "\nDefaultDir " + std::string(300, 'd') + "\n"),
             0);
   EXPECT_EQ(std::string(settings_.name), long_name.substr(0, 127));
-  EXPECT_NE(Messages().find("Name set to: \"" + long_name.substr(0, 127) + "\"\n"),
-            std::string::npos);
+  EXPECT_NE(Messages().find("Name set to: \"" + long_name.substr(0, 127) +
+                            "\"\nWarning: the Name on line 1 is cut to its first 127 characters "
+                            "(of 200): a Name holds 127 bytes\n"),
+            std::string::npos)
+      << Messages();
   EXPECT_STREQ(settings_.text, "\"quoted\"");
   EXPECT_EQ(strlen(settings_.out_file), 259u);
   EXPECT_EQ(strlen(settings_.default_dir), 259u);
@@ -143,7 +163,7 @@ TEST_F(ScriptTest, CrLfAndCrLfPairsAllEndALine) {
 }
 
 TEST_F(ScriptTest, ALineLongerThanTheReaderHoldsIsRefusedWithItsNumber) {
-  // 4093 characters fit, whatever ends them; the tail of a longer line is
+  // 4093 bytes fit, whatever ends them; the tail of a longer line is
   // never taken for a statement.
   const std::string fits = "Name " + std::string(4093 - 5, 'a');
   for (const char* end : {"\n", "\r\n", "\r", ""}) {
@@ -151,12 +171,20 @@ TEST_F(ScriptTest, ALineLongerThanTheReaderHoldsIsRefusedWithItsNumber) {
     ASSERT_EQ(Run(fits + end), 0);
     EXPECT_EQ(strlen(settings_.name), 127u);
   }
-  const std::string comment = "# " + std::string(4092, 'c') + "Silent";  // 4100 characters
+  const std::string comment = "# " + std::string(4092, 'c') + "Silent";  // 4100 bytes
   ASSERT_EQ(Run("Name a\n\n" + comment + "\nName b\n"), 1);
-  EXPECT_EQ(Messages(), "Name set to: \"a\"\nLine 3 is longer than 4093 characters\n");
+  EXPECT_EQ(Messages(), "Name set to: \"a\"\nLine 3 is longer than 4093 bytes\n");
   EXPECT_EQ(settings_.silent, 0);
   ASSERT_EQ(Run("Name " + std::string(4094 - 5, 'a')), 1);
-  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 characters\n");
+  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 bytes\n");
+  // The limit is in bytes, as the message says, in a UTF-8 script too,
+  // where "\xC3\xA9" is one character.
+  std::string accents;
+  for (int i = 0; i < 2044; ++i) accents += "\xC3\xA9";
+  ASSERT_EQ(Run("Name " + accents), 0);  // 4093 bytes, 2049 characters
+  EXPECT_EQ(std::string(settings_.name), std::string(127, '\xE9'));
+  ASSERT_EQ(Run("Name " + accents + "\xC3\xA9"), 1);
+  EXPECT_EQ(Messages(), "Line 1 is longer than 4093 bytes\n");
 }
 
 TEST_F(ScriptTest, ANulByteInALineIsRefusedWithItsNumber) {
@@ -234,6 +262,8 @@ TEST_F(ScriptTest, ExecFileWarningsAndTheListLimit) {
             "Post-install execute: \"first\"\n"
             "Warning: post-install execute command can not have '|' in it.\n"
             "Post-install execute: \"\"\n"
+            "Warning: the ExecFile command on line 3 names no program: the installer starts "
+            "nothing for it\n"
             "Post-install execute: \"second\"\n");
   EXPECT_STREQ(settings_.commands, "|first||second");
 
@@ -274,7 +304,10 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
                 std::to_string(table_.entries[2].compressed_size) +
                 "/2 bytes)\n"
                 "Added file 4: \"b.txt\" (" +
-                std::to_string(table_.entries[3].compressed_size) + "/3 bytes)\n");
+                std::to_string(table_.entries[3].compressed_size) +
+                "/3 bytes)\n"
+                "Warning: \"src\\su*\" on line 5 finds only folders, and AddFile adds files "
+                "only: write \"AddTree src\\sub\" for every file below the first of them\n");
   ASSERT_EQ(table_.count, 4);
   EXPECT_STREQ(table_.entries[0].out_path, "docs\\");
   EXPECT_STREQ(table_.entries[2].out_path, "");
@@ -336,12 +369,180 @@ TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
   EXPECT_EQ(messages.substr(messages.size() - 25), "AddFile failed on line 2\n");
 }
 
-TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothing) {
+// A pattern that finds folders and no file adds nothing, and says how to
+// add the files of a folder; the run goes on.
+TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothingAndSaySo) {
   fs::create_directories("only/one");
   fs::create_directories("only/two");
-  ASSERT_EQ(Run("AddFile only\\*\nAddFile only\n"), 0);
-  EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(table_.count, 0);
+  fs::create_directories("empty");
+  fs::create_directories("d/tools");
+  WriteFile("d/x.txt", "x");
+  struct Case {
+    const char* line;
+    const char* warning;
+  } cases[] = {
+      {"AddFile only\n",
+       "Warning: \"only\" on line 1 is a folder, and AddFile adds files only: write \"AddFile "
+       "only\\*\" for the files in it, or \"AddTree only\" for every file below it\n"},
+      // The blank that the search drops is left out of the lines to write.
+      {"AddFile only \n",
+       "Warning: \"only\" on line 1 is a folder, and AddFile adds files only: write \"AddFile "
+       "only\\*\" for the files in it, or \"AddTree only\" for every file below it\n"},
+      {"AddFile only\\*\n",
+       "Warning: \"only\\*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\" for every file below the folder\n"},
+      {"AddFile only\\t*\n",
+       "Warning: \"only\\t*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\\two\" for every file below the first of them\n"},
+      {"AddFile o*\n",
+       "Warning: \"o*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\" for every file below the first of them\n"},
+      {"AddFile empty\\*.*\n",
+       "Warning: \"empty\\*.*\" on line 1 finds no file, and AddFile added nothing\n"},
+      {"AddFile d\\t*\n",
+       "Warning: \"d\\t*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree d\\tools\" for every file below the first of them\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(Run(c.line), 0);
+    EXPECT_EQ(Messages(), c.warning);
+    EXPECT_EQ(table_.count, 0);
+    EXPECT_EQ(err_, "");
+  }
+  // A folder found beside a file is passed over as ever, without a word.
+  ASSERT_EQ(Run("AddFile d\\*\n"), 0);
+  EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
+  EXPECT_EQ(table_.count, 1);
+}
+
+// A tree's files come folder by folder, each folder's files before its
+// subfolders, each in the order of a search; the folders below the tree's
+// own stay in the stored names, below the output path.
+TEST_F(ScriptTest, AddTreeAddsEveryFileBelowItsFolderInOneOrder) {
+  fs::create_directories("t/sub/deep");
+  fs::create_directories("t/Sub2");
+  fs::create_directories("t/empty");
+  fs::create_directories("t/hollow/inner");
+  WriteFile("t/b.txt", "b");
+  WriteFile("t/A.txt", "a");
+  WriteFile("t/sub/c.txt", "c");
+  WriteFile("t/sub/deep/d.txt", "d");
+  WriteFile("t/Sub2/e.txt", "e");
+  const std::string expected =
+      "Added file 1: \"A.txt\" (9/1 bytes)\n"
+      "Added file 2: \"b.txt\" (9/1 bytes)\n"
+      "Added file 3: \"c.txt\" (9/1 bytes)\n"
+      "Added file 4: \"d.txt\" (9/1 bytes)\n"
+      "Added file 5: \"e.txt\" (9/1 bytes)\n";
+  const char* const stored[][2] = {{"Plugins\\", "A.txt"},
+                                   {"Plugins\\", "b.txt"},
+                                   {"Plugins\\sub\\", "c.txt"},
+                                   {"Plugins\\sub\\deep\\", "d.txt"},
+                                   {"Plugins\\Sub2\\", "e.txt"}};
+  // The folder as written, with a separator at its end, or a blank.
+  for (const char* folder : {"t", "T\\", "t/", "t "}) {
+    SCOPED_TRACE(folder);
+    for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
+    table_.count = 0;
+    ASSERT_EQ(Run(std::string("SetOutPath Plugins\nAddTree ") + folder + "\n"), 0) << out_;
+    const std::string shown = std::string(folder) == "t " ? "t" : folder;
+    EXPECT_EQ(Messages(), "Output path set to: \"Plugins\\\"\n" + expected + "Added tree \"" +
+                              (shown == "t/" ? "t\\" : shown) +
+                              "\": 5 files; passed over 3 empty folders and 0 links to folders\n");
+    ASSERT_EQ(table_.count, 5);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_STREQ(table_.entries[i].out_path, stored[i][0]);
+      EXPECT_STREQ(table_.entries[i].file_name, stored[i][1]);
+    }
+    EXPECT_EQ(Inflated(3), "d");
+  }
+}
+
+TEST_F(ScriptTest, AddTreeCountsInTheSingularAndAnEmptyTreeIsNoError) {
+  fs::create_directories("one/f");
+  WriteFile("one/f/x.txt", "x");
+  fs::create_directories("none/empty");
+  ASSERT_EQ(Run("AddTree one\nAddTree none\n"), 0);
+  EXPECT_EQ(Messages(),
+            "Added file 1: \"x.txt\" (9/1 bytes)\n"
+            "Added tree \"one\": 1 file; passed over 0 empty folders and 0 links to folders\n"
+            "Added tree \"none\": 0 files; passed over 2 empty folders and 0 links to folders\n");
+  ASSERT_EQ(table_.count, 1);
+  EXPECT_STREQ(table_.entries[0].out_path, "f\\");
+}
+
+TEST_F(ScriptTest, AddTreeFailures) {
+  WriteFile("file.txt", "not a folder");
+  fs::create_directories("t/$WINDIR");
+  fs::create_directories("t/$SYSDIR");  // empty: nothing of it is stored
+  WriteFile("t/$WINDIR/x.txt", "x");
+  fs::create_directories("deep/abcdefghij");
+  WriteFile("deep/abcdefghij/x.txt", "x");
+  struct Case {
+    std::string script, messages, err_tail;
+  } cases[] = {
+      {"AddTree missing\n", "AddTree failed on line 1 (folder not found)\n",
+       "\": it is not a folder that can be read\n"},
+      {"\nAddTree file.txt\n", "AddTree failed on line 2 (folder not found)\n",
+       "\": it is not a folder that can be read\n"},
+      {"AddTree  \n", "AddTree failed on line 1 (folder not found)\n", "\": no folder is named\n"},
+      {"AddTree " + std::string(259, 'd') + "\n", "AddTree failed on line 1 (folder not found)\n",
+       "\": its path is longer than 259 characters\n"},
+      {"AddTree t\n",
+       "AddFile: \"$WINDIR\\x.txt\" holds \"$WINDIR\", which the installer would take for a path "
+       "variable\nAddFile failed on line 1\n",
+       ""},
+      // The output path and the folders below the tree pass the field
+      // together.
+      {"SetOutPath " + std::string(250, 'p') + "\nAddTree deep\n",
+       "Output path set to: \"" + std::string(250, 'p') + "\\\"\nAddFile failed on line 2\n",
+       "\": its stored name \"" + std::string(250, 'p') +
+           "\\abcdefghij\\x.txt\" would be longer than 259 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(Run(c.script), 1);
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_TRUE(err_.size() >= c.err_tail.size() &&
+                err_.compare(err_.size() - c.err_tail.size(), std::string::npos, c.err_tail) == 0)
+        << err_;
+    EXPECT_EQ(table_.count, 0);
+  }
+  ASSERT_EQ(Run("AddTree missing\n"), 1);
+  EXPECT_EQ(err_.rfind("Tried the folder \"missing\\\" in the current directory \"", 0), 0u)
+      << err_;
+}
+
+// Found names may not hold a path variable, and no two stored names may
+// differ only in letter case; the same name entered twice is entered twice.
+TEST_F(ScriptTest, FoundNamesThatWindowsWouldTakeOtherwiseAreRefused) {
+  fs::create_directories("d");
+  WriteFile("d/$INSTDIR", "i");
+  WriteFile("d/$instdir.txt", "l");
+  WriteFile("d/a$b.txt", "a");
+  WriteFile("d/Index.html", "I");
+  ASSERT_EQ(Run("AddFile d\\$instdir.txt\nAddFile d\\a$b.txt\nAddFile d\\Index.html\n"
+                "AddFile d\\Index.html\n"),
+            0)
+      << out_;
+  EXPECT_EQ(table_.count, 4);
+  ASSERT_EQ(Run("AddFile d\\*\n"), 1);
+  EXPECT_EQ(Messages(),
+            "AddFile: \"$INSTDIR\" holds \"$INSTDIR\", which the installer would take for a path "
+            "variable\nAddFile failed on line 1\n");
+  // A tree's names meet the names of other lines.
+  fs::create_directories("u/v");
+  WriteFile("u/v/INDEX.HTML", "U");
+  ASSERT_EQ(Run("SetOutPath v\nAddFile d\\Index.html\nSetOutPath -\nAddTree u\n"), 1);
+  EXPECT_EQ(Messages().substr(Messages().find("AddFile: ")),
+            "AddFile: \"v\\INDEX.HTML\" differs only in letter case from \"v\\Index.html\", added "
+            "on line 2: Windows would install them as one file\nAddFile failed on line 4\n");
+  ASSERT_EQ(Run("SetOutPath SUB\nAddFile d\\a$b.txt\nSetOutPath sub\n\nAddFile d\\a$b.txt\n"), 1);
+  const std::string messages = Messages();
+  EXPECT_EQ(messages.substr(messages.find("AddFile: ")),
+            "AddFile: \"sub\\a$b.txt\" differs only in letter case from \"SUB\\a$b.txt\", added on "
+            "line 2: Windows would install them as one file\nAddFile failed on line 5\n");
 }
 
 }  // namespace

@@ -151,11 +151,52 @@ int ChoosePackageCodePage(const char* quib_codepage, const char* lc_all, const c
   return 0;
 }
 
+bool IsLeadByte(unsigned code_page, unsigned char byte) {
+  switch (code_page) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+size_t CodePageCharacterLength(unsigned code_page, const char* text) {
+  if (text[0] == 0) return 0;
+  return IsLeadByte(code_page, (unsigned char)text[0]) && text[1] != 0 ? 2 : 1;
+}
+
+size_t WholeCharactersLength(unsigned code_page, const char* text, size_t max) {
+  size_t n = 0;
+  for (;;) {
+    const size_t length = CodePageCharacterLength(code_page, text + n);
+    if (length == 0 || n + length > max) return n;
+    n += length;
+  }
+}
+
+void SetFieldByCharacters(char* field, size_t size, const char* text) {
+  const size_t n = WholeCharactersLength(PackageCodePage(), text, size - 1);
+  memcpy(field, text, n);
+  memset(field + n, 0, size - n);
+}
+
 static bool announced = false;
+static void (*notice_hook)(void*) = nullptr;
+static void* notice_hook_argument = nullptr;
+
+void SetConversionNoticeHook(void (*before)(void* argument), void* argument) {
+  notice_hook = before;
+  notice_hook_argument = argument;
+}
 
 void AnnounceConversion() {
   if (announced) return;
   announced = true;
+  if (notice_hook != nullptr) notice_hook(notice_hook_argument);
   // Behind what standard output holds, as every explanation is.
   fflush(stdout);
   fprintf(stderr, "Converting text to code page %u (%s)\n", PackageCodePage(),
@@ -240,7 +281,8 @@ void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding) {
 
 bool IsPathStatement(const char* keyword) {
   return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
-         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile");
+         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile") ||
+         SameNameIgnoringCase(keyword, "AddTree");
 }
 
 int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword, char* argument,

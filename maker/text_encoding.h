@@ -87,6 +87,27 @@ const char* PackageCodePageOrigin();
 // printing on standard error why it cannot be used.
 int CheckPackageCodePage();
 
+// Whether `byte` is the first of the two bytes of a character in code page
+// `code_page`, as Windows's IsDBCSLeadByteEx has it: 0x81 to 0x9F and 0xE0
+// to 0xFC in 932, 0x81 to 0xFE in 936, 949 and 950; no byte of a
+// single-byte code page.
+bool IsLeadByte(unsigned code_page, unsigned char byte);
+
+// Bytes of the character of code page `code_page` that starts at `text`: 2
+// for a lead byte followed by another byte than the terminating zero, else
+// 1; 0 at the end of the text.
+size_t CodePageCharacterLength(unsigned code_page, const char* text);
+
+// Length of the longest start of `text` that holds at most `max` bytes and
+// ends with a whole character of code page `code_page`.
+size_t WholeCharactersLength(unsigned code_page, const char* text, size_t max);
+
+// Stores `text`, a text of the package code page, in the field of `size`
+// bytes (at least 1) as SetField (format/text_field.h) does, but cut at the
+// last whole character that fits with the terminating zero, so that no lead
+// byte is left without its second byte.
+void SetFieldByCharacters(char* field, size_t size, const char* text);
+
 // ---------------------------------------------------------------------------
 // Conversion.
 
@@ -130,8 +151,15 @@ int TextToCodePage(unsigned code_page, const char* utf8, bool is_path, char* out
 int CodePageToUtf8(unsigned code_page, const char* text, char* out, size_t cap);
 
 // Writes the notice that text is converted to the package code page, on
-// standard error, the first time it is called in a run.
+// standard error, the first time it is called in a run: behind what
+// standard output holds, after the hook that SetConversionNoticeHook set.
 void AnnounceConversion();
+
+// Sets what AnnounceConversion does before its notice: calls `before` with
+// `argument`, so that the script reader can first put out the messages of
+// the files it still compresses, and the notice stands in a log of both
+// streams where the first conversion happened. A null `before` sets none.
+void SetConversionNoticeHook(void (*before)(void* argument), void* argument);
 
 // ---------------------------------------------------------------------------
 // Scripts.
@@ -149,7 +177,8 @@ struct ScriptEncoding {
 void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding);
 
 // Whether the argument of the statement `keyword` names a file or a
-// directory: OutFile, DefaultDir, SetOutPath and AddFile, in any case.
+// directory: OutFile, DefaultDir, SetOutPath, AddFile and AddTree, in any
+// case.
 bool IsPathStatement(const char* keyword);
 
 // Converts the argument of a statement of a UTF-8 script in place to the

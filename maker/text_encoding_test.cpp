@@ -157,6 +157,49 @@ TEST(ConversionTest, TextsInEachCodePage) {
   EXPECT_EQ(Convert(1252, "abcd", false, 5), "abcd");
 }
 
+// Where glibc's tables of the Windows code pages differ from Windows's, the
+// makers convert as Windows does: the C1 controls, 0x80 of 932, a letter
+// and a combining mark of 1258 kept apart, no precomposed letter in 1258.
+TEST(ConversionTest, WindowsMappingsWhereTheCLibraryDiffers) {
+  struct Case {
+    unsigned code_page;
+    const char* utf8;
+    const char* bytes;
+  } both_ways[] = {
+      {1252, "\xC2\x81", "\x81"},
+      {1252, "\xC2\x8D", "\x8D"},
+      {1252, "\xC2\x8F", "\x8F"},
+      {1252, "\xC2\x90", "\x90"},
+      {1252, "\xC2\x9D", "\x9D"},
+      {1251, "\xC2\x98", "\x98"},
+      {1250, "\xC2\x81", "\x81"},
+      {1250, "\xC2\x83", "\x83"},
+      {1250, "\xC2\x88", "\x88"},
+      {1250, "\xC2\x90", "\x90"},
+      {1250, "\xC2\x98", "\x98"},
+      {932, "\xC2\x80", "\x80"},
+      {932, "a\xC2\x80\xE6\x97\xA5", "a\x80\x93\xFA"},
+      // A user-defined character of 936, in the Private Use Area.
+      {936, "\xEE\x80\x80", "\xAA\xA1"},
+      {1258, "A\xCC\x83", "A\xDE"},
+  };
+  for (const Case& c : both_ways) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.utf8)) + " in " +
+                 std::to_string(c.code_page));
+    EXPECT_EQ(Convert(c.code_page, c.utf8), c.bytes);
+    char back[32];
+    ASSERT_EQ(CodePageToUtf8(c.code_page, c.bytes, back, sizeof(back)), 0);
+    EXPECT_STREQ(back, c.utf8);
+  }
+  // Ã is no character of 1258 for Windows, which writes it as A and a
+  // combining tilde only by best fit.
+  EXPECT_EQ(Convert(1258, "\xC3\x83"), "refused 2 U+00C3 \xC3\x83");
+  // U+F8F9 is written as 0xAA in 1253, which does not read back.
+  EXPECT_EQ(Convert(1253, "\xEF\xA3\xB9"), "\xAA");
+  char back[8];
+  EXPECT_EQ(CodePageToUtf8(1253, "\xAA", back, sizeof(back)), 1);
+}
+
 TEST(ConversionTest, CodePageTextsComeBackAsTheyWereWritten) {
   for (unsigned code_page : {1250u, 1251u, 1252u, 1253u, 932u}) {
     for (const char* utf8 :
@@ -174,6 +217,50 @@ TEST(ConversionTest, CodePageTextsComeBackAsTheyWereWritten) {
   EXPECT_STREQ(out, "abc");
   EXPECT_EQ(CodePageToUtf8(1252, "abcdefgh", out, sizeof(out)), 1);
   EXPECT_EQ(CodePageToUtf8(1252, "\xE9\xE9\xE9\xE9", out, sizeof(out)), 1);
+}
+
+TEST(CodePageCharacterTest, DoubleByteCharactersAreCutWhole) {
+  // The lead bytes, at the edges of their ranges.
+  struct Lead {
+    unsigned code_page;
+    unsigned char byte;
+    bool lead;
+  } leads[] = {
+      {932, 0x80, false}, {932, 0x81, true}, {932, 0x9F, true},   {932, 0xA0, false},
+      {932, 0xDF, false}, {932, 0xE0, true}, {932, 0xFC, true},   {932, 0xFD, false},
+      {936, 0x80, false}, {936, 0x81, true}, {936, 0xFE, true},   {936, 0xFF, false},
+      {949, 0x81, true},  {950, 0xFE, true}, {1252, 0x81, false}, {1251, 0xE0, false},
+      {874, 0xA1, false},
+  };
+  for (const Lead& l : leads) {
+    EXPECT_EQ(IsLeadByte(l.code_page, l.byte), l.lead) << l.code_page << " " << (int)l.byte;
+  }
+  // 日本 in 932 is 93 FA 96 7B, and a half-width katakana is one byte.
+  const char* text = "a\x93\xFA\x96\x7B\xB1";
+  struct Cut {
+    unsigned code_page;
+    size_t max, length;
+  } cuts[] = {
+      {932, 0, 0}, {932, 1, 1}, {932, 2, 1}, {932, 3, 3},  {932, 4, 3},
+      {932, 5, 5}, {932, 6, 6}, {932, 9, 6}, {1252, 2, 2}, {1252, 4, 4},
+  };
+  for (const Cut& c : cuts) {
+    EXPECT_EQ(WholeCharactersLength(c.code_page, text, c.max), c.length)
+        << c.code_page << " " << c.max;
+  }
+  // A lead byte at the end of a text is a character of its own.
+  EXPECT_EQ(CodePageCharacterLength(932, "\x93"), 1u);
+  EXPECT_EQ(CodePageCharacterLength(932, "\x93\xFA"), 2u);
+  EXPECT_EQ(CodePageCharacterLength(932, ""), 0u);
+  EXPECT_EQ(WholeCharactersLength(932, "ab\x93", 3), 3u);
+
+  // The tests' package code page is 1252, whose characters are all bytes.
+  char field[5];
+  memset(field, 'x', sizeof(field));
+  SetFieldByCharacters(field, sizeof(field), "\x93\xFA\x96\x7B\xB1");
+  EXPECT_EQ(std::string(field, sizeof(field)), std::string("\x93\xFA\x96\x7B\0", 5));
+  SetFieldByCharacters(field, sizeof(field), "ab");
+  EXPECT_EQ(std::string(field, sizeof(field)), std::string("ab\0\0\0", 5));
 }
 
 // Writes `bytes` to a stream, decides, and returns what follows the

@@ -45,9 +45,12 @@ void PlaceFile(PackageEntry* entry, const char* target, char* last_dir);
 unsigned char* InflateFile(const PackageEntry* entry, uint32_t* length);
 
 // Creates the directory `path` and each missing parent, outermost first.
-// Never creates a drive root, nor the server or share of a network path.
-// Failures are not reported; a path longer than 259 characters is cut.
-void CreateDirectories(const char* path);
+// Never creates a drive root, nor the server or share of a network path; a
+// path longer than 259 characters is cut. Returns 0 when `path` was made or
+// was there, else the Windows error of the outermost directory that could
+// not be made (so that a missing parent gives its own reason, not the
+// missing path below it).
+uint32_t CreateDirectories(const char* path);
 
 }  // namespace quib
 

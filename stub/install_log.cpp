@@ -40,19 +40,27 @@ void LogLine(const char* label, const char* text, uint32_t error) {
 
 void LogOutcome(unsigned exit_code) {
   // A deployment tool's log then tells a command that never started from
-  // one that started and was lost. The install run leaves the list only
-  // when it ends before its commands.
-  char* pos = g_commands_not_started;
-  g_commands_not_started = nullptr;
+  // one that started and was lost.
+  char* pos = exit_code != kExitInstalled ? g_commands_not_started : nullptr;
   while (pos != nullptr && *pos != 0) {
     const char* item = NextCommand(&pos);
     if (*item != 0) LogLine("Not started: ", item, 0);
   }
-  const char* what = "failed, a file could not be placed";
-  if (exit_code == kExitInstalled) what = "installed";
-  if (exit_code == kExitCancelled) what = "cancelled";
-  if (exit_code == kExitDamaged) what = "the package is damaged";
-  if (exit_code == kExitNoMemory) what = "out of memory";
+  // The meanings in one text, the one address of all five (each address
+  // costs a base relocation): the one for `exit_code` is the text behind
+  // as many zero bytes as the number that the compares leave.
+  int skip = 4;
+  if (exit_code == kExitInstalled) skip = 0;
+  if (exit_code == kExitCancelled) skip = 1;
+  if (exit_code == kExitDamaged) skip = 2;
+  if (exit_code == kExitNoMemory) skip = 3;
+  const char* what =
+      "installed\0cancelled\0the package is damaged\0out of memory\0failed, a file could not be "
+      "placed";
+  for (; skip > 0; --skip) {
+    while (*what++ != 0) {
+    }
+  }
   char text[80];
   size_t len = 0;
   text[0] = 0;

@@ -24,9 +24,9 @@ struct InstallLog {
 // The log of this run; no log until OpenInstallLog sets one.
 extern InstallLog g_log;
 
-// The command list of the install run from its start until it starts the
-// commands; null before and after. A run that ends while it is set logs
-// each of its commands as not started.
+// The command list, from the start of the install run on; null before. A
+// run that ends otherwise than installed logs each of its commands as not
+// started.
 extern char* g_commands_not_started;
 
 // Capacity of one log line and of one message text with its reason.
@@ -45,9 +45,9 @@ void AppendReason(char* out, size_t cap, size_t* len, uint32_t error);
 void LogLine(const char* label, const char* text, uint32_t error);
 
 // Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
-// code. Before it, each non-empty command of g_commands_not_started gets
-// "Not started: " and the command as written; the list is split in place
-// and the pointer left null.
+// code. Before it, unless `exit_code` is kExitInstalled, each non-empty
+// command of g_commands_not_started gets "Not started: " and the command
+// as written; the list is split in place, so it is told once.
 void LogOutcome(unsigned exit_code);
 
 // AppendReason and what follows are the Windows half (install_log_win32.cpp).
@@ -56,10 +56,12 @@ void LogOutcome(unsigned exit_code);
 // that sets none still counts as one (ERROR_GEN_FAILURE then).
 uint32_t LastError();
 
-// Opens `path` (created anew, readable by others while it is written) as
-// the log of this run, with its first line. A log that cannot be opened is
-// no log. An empty path does nothing.
-void OpenInstallLog(const char* path);
+// Opens `path` (which others may read and add to while it is open) as the
+// log of this run: created anew, with its first line, or with `append` set
+// kept as it is (the elevated run goes on with the log of the run that
+// started it); each line is added at its end. A log that cannot be opened
+// is no log. An empty path does nothing.
+void OpenInstallLog(const char* path, int append);
 
 // Shows the message box `text` under `caption` with the MessageBoxA
 // `type`, owned by `owner` (may be null), and returns the answer; shows

@@ -3,6 +3,7 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/command_line.h"
+#include "stub/elevation.h"
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
@@ -89,21 +90,23 @@ void StartCommand(char* item, const char* install_dir) {
 
 }  // namespace
 
-void PerformInstall(HWND window, const char* install_dir) {
+int PerformInstall(HWND window, const char* install_dir) {
   LogLine("Install directory: ", install_dir, 0);
   char* pos = g_package.commands;
   // The loader saw the list terminated inside its field; this keeps the
   // scan inside it all the same.
   g_package.commands[kCommandListSize - 1] = 0;
-  // Until they start, a run that ends logs them as not started.
+  // Until they start, a run that ends otherwise than installed logs them
+  // as not started, also one that goes back to the dialog and is cancelled
+  // there.
   g_commands_not_started = pos;
   // Nothing is created or changed on disk before the whole package has
-  // passed its check.
+  // passed its check: a damaged package never asks for elevation either.
   CheckPackage();
+  if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
-
-  g_commands_not_started = nullptr;
   while (*pos != 0) StartCommand(NextCommand(&pos), install_dir);
+  return 1;
 }
 
 }  // namespace quib

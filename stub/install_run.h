@@ -11,19 +11,22 @@ namespace quib {
 const size_t kCommandLineSize = 1024;
 
 // Checks the whole package (CheckPackage) before anything is created on
-// disk, places all files with PlaceFiles (`window` may be null), then
+// disk, makes sure that the run may write into `install_dir` (ending with a
+// backslash) with EnsureInstallRights, which may end the run in an elevated
+// one; then places all files with PlaceFiles (`window` may be null), then
 // starts each command of g_package's command list in list order, with
-// `install_dir` (ending with a backslash) as current directory, without
-// waiting for it.
+// `install_dir` as current directory, without waiting for it.
 // The program goes to the system as a quoted path: the text between the
 // command's own quotes, or up to one of its blanks (the first at which a
 // program starts); a command without path variables has `install_dir` put
 // in front of it. An empty or blank item starts nothing; a command that
 // cannot be started is passed over. Splits the command list in place, so
-// it runs once per process. When the run ends before the commands (a
-// damaged package, no memory, abort, a file that cannot be placed
-// unattended), the log tells each of them as not started.
-void PerformInstall(HWND window, const char* install_dir);
+// it runs once per process. Returns 1 after the commands; 0, having placed
+// nothing, when the dialog's user declined the administrator rights that
+// the directory needs. When the run ends before the commands (a damaged
+// package, no memory, abort, a file that cannot be placed unattended), the
+// log tells each of them as not started.
+int PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib
 

@@ -1,10 +1,9 @@
 #include "stub/package_check.h"
 
-#include <windows.h>
-
 #include "format/quib_format.h"
 #include "stub/file_placement.h"
 #include "stub/package.h"
+#include "stub/stub_memory.h"
 
 namespace quib {
 
@@ -16,12 +15,15 @@ void CheckPackage() {
   for (int32_t i = 0; i < g_package.file_count; ++i) {
     PackageEntry* entry = &g_package.entries[i];
     const uint32_t block = entry->uncompressed_size;
-    unsigned char* bytes = InflateFile(entry, &entry->uncompressed_size);
+    // A run whose user declined elevation goes back to the dialog and may
+    // come again: what the check kept then is kept, not inflated again.
+    unsigned char* bytes = entry->inflated;
+    if (bytes == nullptr) bytes = InflateFile(entry, &entry->uncompressed_size);
     if (block <= room) {
       room -= block;
       entry->inflated = bytes;
     } else {
-      GlobalFree(bytes);
+      ReleaseBlock(bytes);
     }
   }
 }

@@ -12,7 +12,8 @@ namespace quib {
 // entries (`inflated`) for placing, in package order, while all that it
 // keeps stays within kMaxInstallMemory; the bytes of the others are
 // released and inflated again when placed. Each entry's uncompressed size
-// becomes the count of bytes that its stream inflated to.
+// becomes the count of bytes that its stream inflated to. A later call
+// keeps what an earlier one kept, as it is, and checks the others again.
 void CheckPackage();
 
 }  // namespace quib

@@ -1,6 +1,8 @@
 #include "tests/both_makers.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ static std::string OutPath(const std::string& dir) {
   return dir + "/../" + fs::path(dir).filename().string() + ".out";
 }
 
-pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv) {
+pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv, bool one_stream) {
   const std::string out_path = OutPath(dir);
   const std::string err_path = out_path + ".err";
   pid_t pid = fork();
@@ -54,7 +56,7 @@ pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = one_stream ? out : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -73,7 +75,9 @@ RunResult FinishIn(pid_t child, const std::string& dir) {
   waitpid(child, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = StripCr(ReadFile(OutPath(dir)));
-  r.err = StripCr(ReadFile(OutPath(dir) + ".err"));
+  // A run with one stream has no file of its own for standard error.
+  const std::string err_path = OutPath(dir) + ".err";
+  r.err = fs::exists(err_path) ? StripCr(ReadFile(err_path)) : "";
   // They lie outside `dir`, where the removal of the test's directories
   // does not reach when `dir` is one of them.
   std::error_code ec;
@@ -82,8 +86,8 @@ RunResult FinishIn(pid_t child, const std::string& dir) {
   return r;
 }
 
-RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv) {
-  return FinishIn(StartIn(dir, argv), dir);
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv, bool one_stream) {
+  return FinishIn(StartIn(dir, argv, one_stream), dir);
 }
 
 void ExpectSameTrees(const std::string& linux_dir, const std::string& windows_dir) {
@@ -148,16 +152,48 @@ std::string MarkCurrentDir(const std::string& err, const std::string& dir) {
   return ReplaceAll(ReplaceAll(err, OnWineZ(dir), "<cwd>"), dir, "<cwd>");
 }
 
-RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
-  RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs(args));
-  RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs(args));
-  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir_);
-  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir_);
+// Expects both makers to have written the same on standard error.
+static void SameErrors(const RunResult& on_linux, const RunResult& on_windows) {
+  EXPECT_EQ(on_linux.err, on_windows.err);
+}
+
+// Runs both makers with `args`, each stream apart or both in one, and
+// expects the same results from both but on standard error, which `errors`
+// checks.
+static RunResult RunBoth(const std::string& linux_dir, const std::string& windows_dir,
+                         const std::vector<std::string>& args, bool one_stream,
+                         const std::function<void(const RunResult&, const RunResult&)>& errors) {
+  RunResult on_linux = RunIn(linux_dir, LinuxMakerArgs(args), one_stream);
+  RunResult on_windows = RunIn(windows_dir, WindowsMakerArgs(args), one_stream);
+  on_linux.err = MarkCurrentDir(on_linux.err, linux_dir);
+  on_windows.err = MarkCurrentDir(on_windows.err, windows_dir);
+  if (one_stream) {
+    on_linux.out = MarkCurrentDir(on_linux.out, linux_dir);
+    on_windows.out = MarkCurrentDir(on_windows.out, windows_dir);
+  }
   EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
   EXPECT_EQ(on_linux.out, on_windows.out);
-  EXPECT_EQ(on_linux.err, on_windows.err);
-  ExpectSameTrees(linux_dir_, windows_dir_);
+  errors(on_linux, on_windows);
+  ExpectSameTrees(linux_dir, windows_dir);
   return on_linux;
+}
+
+RunResult BothMakersTest::Run(const std::vector<std::string>& args) {
+  return RunBoth(linux_dir_, windows_dir_, args, false, SameErrors);
+}
+
+RunResult BothMakersTest::RunOneStream(const std::vector<std::string>& args) {
+  return RunBoth(linux_dir_, windows_dir_, args, true, SameErrors);
+}
+
+RunResult BothMakersTest::RunWithErrors(const std::vector<std::string>& args,
+                                        const std::string& linux_err,
+                                        const std::string& windows_err) {
+  return RunBoth(linux_dir_, windows_dir_, args, false,
+                 [&](const RunResult& l, const RunResult& w) {
+                   EXPECT_EQ(l.err, linux_err);
+                   EXPECT_EQ(w.err, windows_err);
+                 });
 }
 
 std::string BothMakersTest::Linux(const std::string& name) const {

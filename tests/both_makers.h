@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scoped_env.h"
+
 namespace quib_test {
 
 // What one run of a maker printed and returned; CR bytes of the Windows
@@ -33,15 +35,19 @@ std::vector<std::string> LinuxMakerArgs(const std::vector<std::string>& args);
 std::vector<std::string> WindowsMakerArgs(const std::vector<std::string>& args);
 
 // Starts `argv` in `dir`, with no input and its output streams caught in
-// files beside `dir`. Returns the child's process id.
-pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv);
+// files beside `dir`; with `one_stream`, both in one file, as a log that
+// takes both has them (RunResult::out then holds it all). Returns the
+// child's process id.
+pid_t StartIn(const std::string& dir, const std::vector<std::string>& argv,
+              bool one_stream = false);
 
 // Waits for a child that StartIn started in `dir`, collects its results and
 // removes the files that caught them.
 RunResult FinishIn(pid_t child, const std::string& dir);
 
 // StartIn and FinishIn in one.
-RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv);
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& argv,
+                bool one_stream = false);
 
 // `linux_path` as Wine's Z: drive has it: "Z:" in front, backslashes.
 std::string OnWineZ(std::string linux_path);
@@ -68,6 +74,16 @@ class BothMakersTest : public ::testing::Test {
   // Linux maker's result. Where a maker names its current directory on
   // standard error, the result holds "<cwd>".
   RunResult Run(const std::vector<std::string>& args);
+
+  // Run, for makers that are to write `linux_err` and `windows_err` on
+  // standard error: texts that differ between them, such as where the
+  // package code page came from.
+  RunResult RunWithErrors(const std::vector<std::string>& args, const std::string& linux_err,
+                          const std::string& windows_err);
+
+  // Run, with both output streams of each maker caught in one, as a pipe
+  // that takes both has them.
+  RunResult RunOneStream(const std::vector<std::string>& args);
 
   std::string Linux(const std::string& name) const;
 

@@ -7,7 +7,6 @@
 // ANSI code page of each program from the locale it starts in, whatever
 // locale its wineserver started in, so one prefix serves every locale.
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,53 +15,27 @@
 
 #include "tests/both_makers.h"
 #include "tests/package_reader.h"
+#include "tests/scoped_env.h"
 #include "tests/test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quib_test::BothMakersTest;
-using quib_test::ExpectSameTrees;
 using quib_test::InflatedRecord;
 using quib_test::kBanner;
 using quib_test::kWine;
 using quib_test::LinuxMakerArgs;
+using quib_test::LocaleExists;
 using quib_test::OnWineZ;
 using quib_test::PackageLayout;
 using quib_test::ReadFile;
 using quib_test::ReadPackageLayout;
 using quib_test::RunIn;
 using quib_test::RunResult;
+using quib_test::ScopedEnv;
 using quib_test::WindowsMakerArgs;
 using quib_test::WriteFile;
-
-// Sets an environment variable for the makers that the test starts, and
-// puts back what it was.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // One locale, and texts of its language in UTF-8 and in its code page.
 struct LocaleCase {
@@ -112,15 +85,6 @@ std::string WindowsNotice(const LocaleCase& c) {
          " (the system's ANSI code page)\n";
 }
 
-// Whether the system has the locale `name`: without it, Wine would read the
-// names of files in ASCII.
-bool LocaleExists(const char* name) {
-  locale_t locale = newlocale(LC_CTYPE_MASK, name, (locale_t)0);
-  if (locale == (locale_t)0) return false;
-  freelocale(locale);
-  return true;
-}
-
 class CodePageTest : public BothMakersTest {
  protected:
   // Runs both makers on `script` in the current environment; expects the
@@ -129,14 +93,7 @@ class CodePageTest : public BothMakersTest {
   RunResult RunBoth(const std::string& script, const std::string& linux_err,
                     const std::string& windows_err) {
     File("s.qsc", script);
-    const RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs({"s.qsc"}));
-    const RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs({"s.qsc"}));
-    EXPECT_EQ(on_linux.exit_code, on_windows.exit_code);
-    EXPECT_EQ(on_linux.out, on_windows.out);
-    EXPECT_EQ(on_linux.err, linux_err);
-    EXPECT_EQ(on_windows.err, windows_err);
-    ExpectSameTrees(linux_dir_, windows_dir_);
-    return on_linux;
+    return RunWithErrors({"s.qsc"}, linux_err, windows_err);
   }
 
   // The script of `c`, with its texts as `folder`, `named` and `title`.
@@ -251,6 +208,79 @@ TEST_F(CodePageTest, CharactersTheCodePageCannotHoldAreRefusedByLineOrByName) {
     EXPECT_EQ(r.out, head +
                          "Line 1 holds \"表\" (U+8868), whose bytes in code page 932 hold a "
                          "backslash\nAborting QUIB creation process\n");
+  }
+}
+
+// A text that does not fit its field loses its last characters whole: in
+// code page 932 a field is never left with the first byte of a character
+// without its second.
+TEST_F(CodePageTest, TextsAreCutAtTheLastWholeCharacterThatFits) {
+  const LocaleCase& japanese = kLocales[4];
+  ScopedEnv locale("LC_ALL", japanese.locale);
+  ScopedEnv choice("QUIB_CODEPAGE", nullptr);
+  // 日 is 93 FA in code page 932.
+  std::string days, days_cp;
+  for (int i = 0; i < 200; ++i) {
+    days += "日";
+    days_cp += "\x93\xFA";
+  }
+  const RunResult r = RunBoth("Name " + days + "\nText a" + days + "\nDefaultDir " + days +
+                                  "\nSetOutPath " + days + "\nSetOutPath a" + days + "\n",
+                              LinuxNotice(japanese), WindowsNotice(japanese));
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  // 127 bytes would end in a lead byte: 63 characters are kept.
+  EXPECT_NE(r.out.find("Name set to: \"" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Text set to: \"a" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
+  // The warnings count characters, not bytes.
+  EXPECT_NE(
+      r.out.find("\nWarning: the Name on line 1 is cut to its first 63 characters (of 200): a "
+                 "Name holds 127 bytes\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("\nWarning: the Text on line 2 is cut to its first 64 characters (of 201): a "
+                 "Text holds 127 bytes\n"),
+      std::string::npos);
+  EXPECT_NE(r.out.find("Default install directory set to: \"" + days_cp.substr(0, 258) + "\"\n"),
+            std::string::npos);
+  // The output path keeps its closing backslash within 259 bytes.
+  EXPECT_NE(r.out.find("Output path set to: \"" + days_cp.substr(0, 258) + "\\\"\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("Output path set to: \"a" + days_cp.substr(0, 256) + "\\\"\n"),
+            std::string::npos);
+  const PackageLayout layout = ReadPackageLayout(Linux("quib.exe"));
+  ASSERT_TRUE(layout.complete);
+  const std::string package = Linux("quib.exe");
+  EXPECT_EQ(std::string(package.c_str() + layout.name), days_cp.substr(0, 126));
+  EXPECT_EQ(std::string(package.c_str() + layout.text), "a" + days_cp.substr(0, 126));
+  EXPECT_EQ(std::string(package.c_str() + layout.default_dir), days_cp.substr(0, 258));
+}
+
+// In a log of both streams the notice of the first conversion stands where
+// it happened, behind the file of the line before, which is still being
+// compressed when the reader reaches the line that converts.
+TEST_F(CodePageTest, TheConversionNoticeStandsWhereTheFirstConversionHappened) {
+  const LocaleCase& western = kLocales[0];
+  ScopedEnv locale("LC_ALL", western.locale);
+  ScopedEnv choice("QUIB_CODEPAGE", nullptr);
+  File("big.bin", quib_test::NoiseBytes(8 << 20, 5));
+  File("café.txt", "c");
+  const std::string head = std::string(kBanner) + "Processing QUIBscript\n---------------------\n";
+  for (const char* script :
+       {"AddFile big.bin\nName Café\n", "AddFile big.bin\nAddFile caf?.txt\n"}) {
+    SCOPED_TRACE(script);
+    File("s.qsc", script);
+    const RunResult on_linux = RunIn(linux_dir_, LinuxMakerArgs({"s.qsc"}), true);
+    const RunResult on_windows = RunIn(windows_dir_, WindowsMakerArgs({"s.qsc"}), true);
+    for (const RunResult* r : {&on_linux, &on_windows}) {
+      const std::string notice = r == &on_linux ? LinuxNotice(western) : WindowsNotice(western);
+      EXPECT_EQ(r->exit_code, 0) << r->out;
+      const size_t added = r->out.find("Added file 1: \"big.bin\" (");
+      ASSERT_NE(added, std::string::npos) << r->out;
+      EXPECT_EQ(added, head.size()) << r->out;
+      const size_t end_of_line = r->out.find('\n', added) + 1;
+      EXPECT_EQ(r->out.compare(end_of_line, notice.size(), notice), 0) << r->out;
+    }
   }
 }
 

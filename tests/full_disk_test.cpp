@@ -2,7 +2,8 @@
 // system that is full, and onto /dev/full, which takes the open and refuses
 // the data. The build fails with exit code 1, never reports success, says
 // why, and leaves a QUIBfile of an earlier run as it was, with no fragment
-// of the new one beside it.
+// of the new one beside it. An extraction onto the full file system leaves
+// no fragment of a file either.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/both_makers.h"
+#include "tests/package_builder.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -92,6 +94,40 @@ TEST_P(FullDiskTest, TheMakerFailsAndNeverReportsSuccess) {
     EXPECT_EQ(left, std::vector<std::string>{on_disk});
   }
   for (const auto& e : fs::directory_iterator(kMount)) fs::remove(e.path());
+}
+
+// Both makers extracting onto the full file system: the file that does not
+// fit is reported and removed, the one that fits is there, and the run
+// ends with 1.
+TEST(FullDiskExtractTest, AFileThatDoesNotFitIsReportedAndRemoved) {
+  if (!Mounted()) GTEST_SKIP() << "no tmpfs at " << kMount << " (the fixture needs root)";
+  const std::string dir = quib_test::MakeTempDir();
+  quib_test::BuiltPackage spec;
+  spec.files = {{"small.txt", "fits"}, {"big.bin", quib_test::NoiseBytes(1 << 20, 9)}};
+  quib_test::WriteFile(dir + "/full.exe", quib_test::BuildPackage(spec));
+  const struct {
+    std::vector<std::string> argv;
+    std::string out_dir;
+  } runs[] = {
+      {{kLinuxMaker, "--extract", "full.exe", kMount + "/linux"}, kMount + "/linux"},
+      {{kWine, kWindowsMaker, "--extract", "full.exe", "Q:\\windows"}, "Q:\\windows"},
+  };
+  for (const auto& run : runs) {
+    const RunResult r = quib_test::RunIn(dir, run.argv);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Extracted file 1 (\"small.txt\") to \"small.txt\" (4 bytes)\n"
+                         "Not extracted: file 2 (\"big.bin\"): could not write \"big.bin\": No "
+                         "space left on device\nExtracted 1 of 2 files into \"" +
+                         run.out_dir + "\"\n"),
+              std::string::npos)
+        << r.out;
+  }
+  EXPECT_EQ(quib_test::ReadFile(kMount + "/linux/small.txt"), "fits");
+  EXPECT_EQ(quib_test::ReadFile(kMount + "/windows/small.txt"), "fits");
+  EXPECT_FALSE(fs::exists(kMount + "/linux/big.bin"));
+  EXPECT_FALSE(fs::exists(kMount + "/windows/big.bin"));
+  fs::remove_all(kMount + "/linux");
+  fs::remove_all(kMount + "/windows");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -124,7 +124,8 @@ TEST_F(BothMakersTest, ArgumentCountIsChecked) {
        {std::vector<std::string>{}, std::vector<std::string>{"a.qsc", "b.qsc"}}) {
     const RunResult r = Run(args);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n");
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, "Usage: smidquib QUIBscript.qsc\nsmidquib --help lists every option\n");
     EXPECT_TRUE(fs::is_empty(linux_dir_));
   }
 }
@@ -155,7 +156,7 @@ TEST_F(BothMakersTest, HelpAndVersionExitWithZero) {
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind(std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n", 0), 0u);
-  EXPECT_NE(help.out.find("smidquib --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("smidquib -h | --help | --version\n"), std::string::npos) << help.out;
   EXPECT_TRUE(fs::is_empty(linux_dir_));
 }
 
@@ -188,6 +189,45 @@ TEST_F(BothMakersTest, FailuresSayWhatAndWhere) {
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// A log that takes both streams, as a CI job's does, reads in order: each
+// failure's line stands where it happened, and what explains it right
+// behind it.
+TEST_F(BothMakersTest, ALogOfBothStreamsReadsInOrder) {
+  Fixture([](const std::string& dir) { fs::create_directory(dir + "/target"); });
+  File("d/end ", "a name that only a POSIX volume holds");
+  const std::string head = std::string(kBanner) + "Processing QUIBscript\n---------------------\n";
+  struct Case {
+    std::string script, log;
+  } cases[] = {
+      {"OutFile target\n",
+       head + "Output file set to: \"target\"\n\n\nQUIB Statistics\n---------------------\n"
+              "Output File: \"target\"\nName: \"none\"\nText: \"none\"\nNumber of files: 0\n"
+              "Compressed size: 0 bytes\nUncompressed size: 0 bytes\n"
+              "Can't open output file: Permission denied\n"
+              "Tried the output file \"target\" in the current directory \"<cwd>\": Permission "
+              "denied\n"},
+      {"Name n\nAddFile d\\end*\n",
+       head + "Name set to: \"n\"\nAddFile: No such file or directory\n"
+              "Tried the file \"d\\end \" in the current directory \"<cwd>\": No such file or "
+              "directory\nAddFile failed on line 2\nAborting QUIB creation process\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    File("s.qsc", c.script);
+    const RunResult r = RunOneStream({"s.qsc"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, c.log);
+  }
+  const RunResult missing = RunOneStream({"nothing"});
+  EXPECT_EQ(missing.out,
+            std::string(kBanner) +
+                "Can't open QUIBscript: No such file or directory\n"
+                "Tried the QUIBscript \"nothing\" in the current directory \"<cwd>\": No such "
+                "file or directory\n"
+                "Tried the QUIBscript \"nothing.qsc\" in the current directory \"<cwd>\": No "
+                "such file or directory\n");
 }
 
 // Path variables are upper case; one written in another case is installed
@@ -271,7 +311,7 @@ TEST_F(BothMakersTest, ScriptsAreReadAsWritten) {
        true},
       {"Name mixed\r\n\rBogus\n", "Invalid token on line 3\nAborting QUIB creation process\n"},
       {"Name a\n" + long_comment + "\n",
-       "Line 2 is longer than 4093 characters\nAborting QUIB creation process\n"},
+       "Line 2 is longer than 4093 bytes\nAborting QUIB creation process\n"},
       {std::string("Name a\0b\n", 9), "Line 1 holds a NUL byte\nAborting QUIB creation process\n"},
   };
   for (const Case& c : cases) {

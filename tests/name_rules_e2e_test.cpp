@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -346,8 +347,10 @@ TEST(NameRulesE2eTest, GeneratedNamesAndPatternsFindTheSameOnBothMakers) {
     std::vector<Entry> entries;
     for (size_t n = 4 + r.Below(8); n > 0; --n) {
       const std::string name = RandomName(&r);
+      // A Windows folder holds one of the names that differ only in case,
+      // and the makers refuse a second.
       bool taken = false;
-      for (const Entry& e : entries) taken = taken || e.name == name;
+      for (const Entry& e : entries) taken = taken || strcasecmp(e.name.c_str(), name.c_str()) == 0;
       if (!taken) entries.push_back({name, r.Chance(10)});
     }
     std::vector<std::string> patterns;
@@ -463,6 +466,215 @@ TEST_F(BothMakersTest, NamesThatWindowsCannotHoldAreRefusedAlike) {
     ASSERT_GE(r.out.size(), strlen(c.out_tail));
     EXPECT_EQ(r.out.substr(r.out.size() - strlen(c.out_tail)), c.out_tail);
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Names that Windows cannot hold, and names close to them that it can, on
+// both makers: each case is a script, and the file that a folder of its
+// own holds, when it holds one. The Windows maker runs under Wine, whose
+// search hands out the POSIX volume's names as they are and "finds" a
+// device by its name whether a file of that name exists or not.
+struct WindowsNameCase {
+  const char* file;        // the file in d\, or null
+  const char* script;      // the statements
+  const char* statements;  // what they print, up to the statistics or the abort
+};
+const WindowsNameCase kWindowsNameCases[] = {
+    // Devices, with any extension, in any case, with trailing periods and
+    // blanks, found by a wildcard or named, there or not.
+    {"NUL", "AddFile d\\*\n",
+     "AddFile: \"NUL\" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {"NUL", "AddFile d\\NUL\n",
+     "AddFile: \"NUL\" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\nul\n",
+     "AddFile: \"nul\" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {"con.txt", "AddFile d\\*.txt\n",
+     "AddFile: \"con.txt\" is a name that Windows keeps for the device CON\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\con.txt\n",
+     "AddFile: \"con.txt\" is a name that Windows keeps for the device CON\n"
+     "AddFile failed on line 1\n"},
+    {"Aux.", "AddFile d\\a*\n",
+     "AddFile: \"Aux.\" is a name that Windows keeps for the device AUX\n"
+     "AddFile failed on line 1\n"},
+    {"nul .txt", "AddFile d\\n*\n",
+     "AddFile: \"nul .txt\" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {"COM1", "AddFile d\\COM1\n",
+     "AddFile: \"COM1\" is a name that Windows keeps for the device COM1\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\com9.log\n",
+     "AddFile: \"com9.log\" is a name that Windows keeps for the device COM9\n"
+     "AddFile failed on line 1\n"},
+    {"lpt9.tar.gz", "AddFile d\\*\n",
+     "AddFile: \"lpt9.tar.gz\" is a name that Windows keeps for the device LPT9\n"
+     "AddFile failed on line 1\n"},
+    {"Prn.doc", "AddFile d\\prn.DOC\n",
+     "AddFile: \"prn.DOC\" is a name that Windows keeps for the device PRN\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\nul. \n",
+     "AddFile: \"nul. \" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {"CONOUT$", "AddFile d\\c*\n",
+     "AddFile: \"CONOUT$\" is a name that Windows keeps for the device CONOUT$\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\conin$\n",
+     "AddFile: \"conin$\" is a name that Windows keeps for the device CONIN$\n"
+     "AddFile failed on line 1\n"},
+    // Characters that no Windows name holds.
+    {"JavaScript:alert(1).txt", "AddFile d\\*.txt\n",
+     "AddFile: \"JavaScript:alert(1).txt\" holds \":\" (U+003A), which Windows does not allow "
+     "in a name\n"
+     "AddFile failed on line 1\n"},
+    {"A:", "AddFile d\\*\n",
+     "AddFile: \"A:\" holds \":\" (U+003A), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\A:\n",
+     "AddFile: \"A:\" holds \":\" (U+003A), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile C:*.txt\n",
+     "AddFile: \"C:*.txt\" holds \":\" (U+003A), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a|b.txt", "AddFile d\\*\n",
+     "AddFile: \"a|b.txt\" holds \"|\" (U+007C), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a|b.txt", "AddFile d\\a|b.txt\n",
+     "AddFile: \"a|b.txt\" holds \"|\" (U+007C), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a\"b.txt", "AddFile d\\*\n",
+     "AddFile: \"a\"b.txt\" holds \"\"\" (U+0022), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a<b.txt", "AddFile d\\*\n",
+     "AddFile: \"a<b.txt\" holds \"<\" (U+003C), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a>b.txt", "AddFile d\\*\n",
+     "AddFile: \"a>b.txt\" holds \">\" (U+003E), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a*b.txt", "AddFile d\\*\n",
+     "AddFile: \"a*b.txt\" holds \"*\" (U+002A), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a?b.txt", "AddFile d\\*\n",
+     "AddFile: \"a?b.txt\" holds \"?\" (U+003F), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a\\b.txt", "AddFile d\\*\n",
+     "AddFile: \"a\\b.txt\" holds \"\\\" (U+005C), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"a\x01"
+     "b.txt",
+     "AddFile d\\*\n",
+     "AddFile: \"a\\x01b.txt\" holds \"\\x01\" (U+0001), which Windows does not allow in a "
+     "name\n"
+     "AddFile failed on line 1\n"},
+    {"a\x1f"
+     "b.txt",
+     "AddFile d\\*\n",
+     "AddFile: \"a\\x1Fb.txt\" holds \"\\x1F\" (U+001F), which Windows does not allow in a "
+     "name\n"
+     "AddFile failed on line 1\n"},
+    {nullptr, "AddFile d\\a\tb.txt\n",
+     "AddFile: \"a\\x09b.txt\" holds \"\\x09\" (U+0009), which Windows does not allow in a "
+     "name\n"
+     "AddFile failed on line 1\n"},
+    // The folders of the stored name.
+    {"ok.txt", "SetOutPath CON\nAddFile d\\ok.txt\n",
+     "Output path set to: \"CON\\\"\nAddFile: the stored name \"CON\\ok.txt\" holds \"CON\", a "
+     "name that Windows keeps for the device CON\n"
+     "AddFile failed on line 2\n"},
+    {"ok.txt", "SetOutPath $VISDIR\\Skins\\lpt1 .d\\x\nAddFile d\\ok.txt\n",
+     "Output path set to: \"$VISDIR\\Skins\\lpt1 .d\\x\\\"\nAddFile: the stored name "
+     "\"$VISDIR\\Skins\\lpt1 .d\\x\\ok.txt\" holds \"lpt1 .d\", a name that Windows keeps for "
+     "the device LPT1\n"
+     "AddFile failed on line 2\n"},
+    {"ok.txt", "SetOutPath x\\a:b\nAddFile d\\ok.txt\n",
+     "Output path set to: \"x\\a:b\\\"\nAddFile: the stored name \"x\\a:b\\ok.txt\" holds \":\" "
+     "(U+003A), which Windows does not allow in a name\n"
+     "AddFile failed on line 2\n"},
+    {"ok.txt", "SetOutPath x\\?\\y\nAddFile d\\ok.txt\n",
+     "Output path set to: \"x\\?\\y\\\"\nAddFile: the stored name \"x\\?\\y\\ok.txt\" holds \"?\" "
+     "(U+003F), which Windows does not allow in a name\n"
+     "AddFile failed on line 2\n"},
+    // A tree meets the same rules, and with the path variables refused no
+    // found name can leave its output path.
+    {"c:x.txt", "AddTree d\n",
+     "AddFile: \"c:x.txt\" holds \":\" (U+003A), which Windows does not allow in a name\n"
+     "AddFile failed on line 1\n"},
+    {"NUL.txt", "AddTree d\n",
+     "AddFile: \"NUL.txt\" is a name that Windows keeps for the device NUL\n"
+     "AddFile failed on line 1\n"},
+    {"$SYSDIR.ini", "AddTree d\n",
+     "AddFile: \"$SYSDIR.ini\" holds \"$SYSDIR\", which the installer would take for a path "
+     "variable\n"
+     "AddFile failed on line 1\n"},
+    // Names that Windows holds.
+    {"ok.txt", "SetOutPath C:\\Temp\\nul-x\nAddFile d\\ok.txt\n",
+     "Output path set to: \"C:\\Temp\\nul-x\\\"\nAdded file 1: \"ok.txt\" (10/2 bytes)\n"},
+    {"nula.txt", "AddFile d\\*\n", "Added file 1: \"nula.txt\" (10/2 bytes)\n"},
+    {"com0", "AddFile d\\com0\n", "Added file 1: \"com0\" (10/2 bytes)\n"},
+    {"com10.txt", "AddFile d\\*\n", "Added file 1: \"com10.txt\" (10/2 bytes)\n"},
+    {"lpt.nul", "AddFile d\\lpt.nul\n", "Added file 1: \"lpt.nul\" (10/2 bytes)\n"},
+    {" nul", "AddFile d\\ nul\n", "Added file 1: \" nul\" (10/2 bytes)\n"},
+    {"conin", "AddFile d\\*\n", "Added file 1: \"conin\" (10/2 bytes)\n"},
+    {"a;b=c,d[1]#~'$%&@!^.txt", "AddFile d\\*\n",
+     "Added file 1: \"a;b=c,d[1]#~'$%&@!^.txt\" (10/2 bytes)\n"},
+};
+
+// What a maker printed for the statements of its script: after the reader's
+// heading, up to the statistics, or to the end.
+std::string Statements(const std::string& out) {
+  const std::string heading = "Processing QUIBscript\n---------------------\n";
+  const size_t from = out.find(heading);
+  if (from == std::string::npos) return "<no heading>";
+  const std::string rest = out.substr(from + heading.size());
+  const size_t statistics = rest.find("\n\nQUIB Statistics");
+  const std::string abort = "Aborting QUIB creation process\n";
+  if (statistics != std::string::npos) return rest.substr(0, statistics);
+  if (rest.size() >= abort.size() &&
+      rest.compare(rest.size() - abort.size(), abort.size(), abort) == 0) {
+    return rest.substr(0, rest.size() - abort.size());
+  }
+  return rest;
+}
+
+TEST(NameRulesE2eTest, NamesWindowsCannotHoldAreRefusedAlikeByBothMakers) {
+  const std::string root = quib_test::MakeTempDir();
+  struct Run {
+    std::string linux_dir, windows_dir;
+    pid_t windows_run;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < sizeof(kWindowsNameCases) / sizeof(kWindowsNameCases[0]); ++i) {
+    const WindowsNameCase& c = kWindowsNameCases[i];
+    Run run{root + "/" + std::to_string(i) + "/linux", root + "/" + std::to_string(i) + "/windows",
+            0};
+    for (const std::string& dir : {run.linux_dir, run.windows_dir}) {
+      fs::create_directories(dir + "/d");
+      if (c.file != nullptr) WriteFile(dir + "/d/" + c.file, "x\n");
+      WriteFile(dir + "/s.qsc", c.script);
+    }
+    runs.push_back(run);
+  }
+  // The Windows runs side by side, then the Linux runs one by one.
+  for (Run& run : runs) run.windows_run = StartIn(run.windows_dir, WindowsMakerArgs({"s.qsc"}));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const WindowsNameCase& c = kWindowsNameCases[i];
+    SCOPED_TRACE(testing::PrintToString(std::string(c.script)));
+    const RunResult on_windows = FinishIn(runs[i].windows_run, runs[i].windows_dir);
+    const RunResult on_linux =
+        FinishIn(StartIn(runs[i].linux_dir, LinuxMakerArgs({"s.qsc"})), runs[i].linux_dir);
+    const bool refused = strstr(c.statements, "AddFile failed") != nullptr;
+    for (const RunResult* r : {&on_linux, &on_windows}) {
+      EXPECT_EQ(Statements(r->out), c.statements) << (r == &on_linux ? "Linux" : "Windows") << "\n"
+                                                  << r->out << r->err;
+      EXPECT_EQ(r->exit_code, refused ? 1 : 0);
+      EXPECT_EQ(r->err, "");
+    }
+    EXPECT_EQ(on_linux.out, on_windows.out);
+    quib_test::ExpectSameTrees(runs[i].linux_dir, runs[i].windows_dir);
+    // Nothing is written for a refused name.
+    EXPECT_EQ(fs::exists(runs[i].linux_dir + "/quib.exe"), !refused);
   }
 }
 

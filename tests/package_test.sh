@@ -5,7 +5,7 @@
 #   QUIBfile as the build's maker;
 # - `cmake --install` installs what the .deb holds;
 # - the .deb's maker and smidquib-build-and-sign build and sign a QUIBfile
-#   that installs;
+#   that installs, and pass the test-certificate recipe of docs/ci.md;
 # - the job of docs/ci.md, copied as it stands, with and without root,
 #   builds and signs the example of the packages' README;
 # - the packages carry the README for package authors, not the one of the
@@ -89,6 +89,9 @@ cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote anothe
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
   "$wine_run" "$offset" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
+bash "$source_dir/tests/signing_recipe_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
+  "$work/deb/usr/bin/smidquib-build-and-sign" >/dev/null ||
+  fail "the .deb's smidquib-build-and-sign failed the test-certificate recipe"
 
 # The README for package authors tells how to use the packages, not how to
 # build them.
@@ -106,8 +109,8 @@ fenced_block() {
 }
 job_script=$work/ci-job.sh
 fenced_block 1 "$doc/docs/ci.md" '```sh' >"$job_script"
-grep -q 'smidquib-build-and-sign skinpack.qsc skinpack-setup.exe' "$job_script" ||
-  fail "docs/ci.md's job does not build skinpack-setup.exe from skinpack.qsc"
+grep -q 'smidquib-build-and-sign skinpack.qsc$' "$job_script" ||
+  fail "docs/ci.md's job does not build and sign skinpack.qsc"
 grep -q '/usr/share/doc' "$job_script" && fail "docs/ci.md's job runs something from /usr/share/doc"
 grep -q 'Save this as `skinpack.qsc`\|save this as `skinpack.qsc`' "$doc/README.md" ||
   fail "the README does not name its example skinpack.qsc"

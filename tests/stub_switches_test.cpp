@@ -331,8 +331,8 @@ TEST_F(SwitchesTest, HelpListsTheSwitchesAndTheExitCodesAndInstallsNothing) {
   EXPECT_EQ(rc, (int)kExitInstalled);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].caption, "QUIB Installer");
-  for (const char* word : {"/quiet\t", "\n/passive\t", "\n/dir=PATH\t", "\n/log=FILE\t", "\n/?\t",
-                           "\n0\t", "\n1602\t", "\n1603\t", "\n1620\t", "\n8\t"}) {
+  for (const char* word : {"/quiet\n\t", "\n/passive\n\t", "\n/dir=PATH\n\t", "\n/log=FILE\n\t",
+                           "\n/?\n\t", "\n0\t", "\n1602\t", "\n1603\t", "\n1620\t", "\n8\t"}) {
     EXPECT_NE(boxes_[0].text.find(word), std::string::npos) << word << " in " << boxes_[0].text;
   }
   EXPECT_EQ(RunQuiet(setup, "/quiet /?"), (int)kExitInstalled);
