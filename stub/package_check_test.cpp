@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/quib_format.h"
+#include "stub/command_line.h"
 #include "stub/package.h"
 #include "stub/package_loader.h"
 #include "tests/package_reader.h"
@@ -54,6 +55,29 @@ TEST_F(PackageCheckTest, KeepsEveryFilesBytesWithTheSizeItInflatedTo) {
     EXPECT_EQ(entry.uncompressed_size, bytes.size()) << i;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(entry.inflated), entry.uncompressed_size), bytes)
         << i;
+  }
+}
+
+// A second check, as after a declined elevation, keeps what the first
+// kept as it is, without its streams: here they no longer inflate.
+TEST_F(PackageCheckTest, ASecondCheckKeepsWhatTheFirstKept) {
+  quib_test::PackageSpec spec;
+  spec.files = {{"a.txt", "first"}, {"b.bin", quib_test::NoiseBytes(5000, 2)}};
+  Load(quib_test::MakePackage(spec, dir_));
+  CheckPackage();
+  unsigned char* kept[2] = {g_package.entries[0].inflated, g_package.entries[1].inflated};
+  for (int32_t i = 0; i < 2; ++i) {
+    ASSERT_NE(kept[i], nullptr);
+    g_package.entries[i].compressed_data[2] ^= 0xFF;
+  }
+  // Were they inflated again, the run would end here with 1620, at once:
+  // nobody is asked.
+  g_options.quiet = 1;
+  CheckPackage();
+  g_options.quiet = 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(g_package.entries[i].inflated, kept[i]) << i;
+    EXPECT_EQ(g_package.entries[i].uncompressed_size, spec.files[i].bytes.size()) << i;
   }
 }
 
