@@ -149,6 +149,8 @@ TEST_F(DialogTest, NextNormalizesTheFieldIntoTheInstallDirectory) {
     ASSERT_NE(dialog, nullptr) << c.field;
     quib_test::SetItemText(dialog, IDC_DIRECTORY, c.field);
     Press(dialog, IDOK);
+    quib_test::AnswerInstalled(installer_, "Next Package",
+                               quib_test::InstalledText("Next Package", c.install_dir));
     EXPECT_EQ(installer_.WaitForExit(), 0) << c.field;
 
     const Record r = ReadRecord(records_, tag, 10000);
@@ -214,6 +216,8 @@ TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
 
   quib_test::Release(token, held);
   installer_.Answer(box, IDRETRY);
+  quib_test::AnswerInstalled(installer_, "Progress Package",
+                             quib_test::InstalledText("Progress Package", inst_ + "\\"));
   EXPECT_EQ(installer_.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(held), "second file");
   EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "third");
@@ -311,6 +315,8 @@ TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
     const HWND target = GetDlgItem(dialog, id);
     PostMessageA(target, WM_KEYDOWN, VK_RETURN, 0x001C0001);
     PostMessageA(target, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    quib_test::AnswerInstalled(installer_, "Enter Package",
+                               quib_test::InstalledText("Enter Package", inst + "\\"));
     EXPECT_EQ(installer_.WaitForExit(), 0) << id;
     EXPECT_EQ(ReadFile(inst + "\\a.txt"), "by enter") << id;
   }

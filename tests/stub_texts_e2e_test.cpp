@@ -66,20 +66,6 @@ BOOL CALLBACK FindTextControl(HWND child, LPARAM param) {
   return TRUE;
 }
 
-// Whether the screen shows `window` or its window at every fourth pixel of
-// the rectangle of `window`, no other window lying over it.
-bool Uncovered(HWND window) {
-  RECT rect;
-  if (!GetWindowRect(window, &rect)) return false;
-  const HWND root = GetAncestor(window, GA_ROOT);
-  for (LONG y = rect.top; y < rect.bottom; y += 4) {
-    for (LONG x = rect.left; x < rect.right; x += 4) {
-      if (GetAncestor(WindowFromPoint(POINT{x, y}), GA_ROOT) != root) return false;
-    }
-  }
-  return true;
-}
-
 // Width in pixels of `text` drawn on one line into `dc` as a message box
 // draws its text, tabs expanded.
 int DrawnWidth(HDC dc, const std::string& text) {
@@ -140,10 +126,10 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
     RedrawWindow(box.window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(300);
-    if (!Uncovered(box.window)) continue;
+    if (!quib_test::Uncovered(box.window)) continue;
     shot = quib_test::CaptureWindow(text);
     whole = quib_test::CaptureWindow(box.window);
-    if (!Uncovered(box.window)) shot = quib_test::Image();
+    if (!quib_test::Uncovered(box.window)) shot = quib_test::Image();
   }
   const std::string shots = FromUnix(QUIB_SCREENSHOT_DIR);
   CreateDirectoryA(shots.c_str(), nullptr);
