@@ -240,22 +240,24 @@ char IconSign(HWND box) {
   if (icon == nullptr) return 0;
   // The screen is read, which the tests that run at the same time share,
   // with their boxes at its centre: the box goes to the lower right corner,
-  // above every other window, and the look counts once nothing lay over the
-  // icon, before or after it was taken.
+  // above every other window, and a look counts once nothing lay over the
+  // icon, before or after it was taken, and the look before, with the box
+  // painted again in between, saw the same. (Where a window has just gone,
+  // the screen shows it until the box has painted that part again.)
   RECT rect;
   GetWindowRect(box, &rect);
   SetWindowPos(box, HWND_TOPMOST, GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left),
                GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top), 0, 0,
                SWP_NOSIZE | SWP_NOACTIVATE);
+  int last = -1;  // what the look before saw, -1 for nothing that counts
   for (int look = 0; look < 20; ++look) {
     RedrawWindow(box, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     WaitUntilIdle(box);
-    if (Uncovered(icon)) {
-      const char sign = SignOnScreen(icon);
-      if (Uncovered(icon)) return sign;
-    }
-    Sleep(100);
+    const int sign = Uncovered(icon) ? SignOnScreen(icon) : -1;
+    if (sign >= 0 && Uncovered(icon) && sign == last) return (char)sign;
+    last = Uncovered(icon) ? sign : -1;
+    Sleep(50);
   }
   ADD_FAILURE() << "other windows lay over the box whenever its icon was looked at";
   return 0;

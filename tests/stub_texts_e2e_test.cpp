@@ -119,17 +119,25 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
   ASSERT_NE(text, nullptr);
   // The pictures come from the screen, which the windows of other tests
   // share: the box goes above them all, and the pictures count once no
-  // window lay over the box, before or after they were taken.
+  // window lay over the box, before or after they were taken, and the box,
+  // painted again, shows the same. (Where a window has just gone, the
+  // screen shows it until the box has painted that part again.)
   SetWindowPos(box.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  quib_test::Image shot, whole;
-  for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
+  const auto paint = [&box] {
     RedrawWindow(box.window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(300);
+  };
+  quib_test::Image shot, whole;
+  for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
+    paint();
     if (!quib_test::Uncovered(box.window)) continue;
     shot = quib_test::CaptureWindow(text);
     whole = quib_test::CaptureWindow(box.window);
-    if (!quib_test::Uncovered(box.window)) shot = quib_test::Image();
+    paint();
+    if (!quib_test::Uncovered(box.window) || quib_test::CaptureWindow(text).rgb != shot.rgb) {
+      shot = quib_test::Image();
+    }
   }
   const std::string shots = FromUnix(QUIB_SCREENSHOT_DIR);
   CreateDirectoryA(shots.c_str(), nullptr);
