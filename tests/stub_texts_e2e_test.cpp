@@ -285,5 +285,52 @@ TEST_F(TextsTest, TheSampleLogOfTheDocsIsWhatTheDemoWrites) {
   }
 }
 
+// The boxes at the end of an install in docs/windows.md, line by line, with
+// the directory and the reasons of this machine: a package of the demo's
+// Name installed through its dialog, once with no command and once with a
+// program that does not exist and a document.
+TEST_F(TextsTest, TheClosingBoxesOfTheDocsAreWhatTheInstallerShows) {
+  const std::string doc = quib_test::ReadFile(FromUnix(QUIB_SOURCE_DIR "/docs/windows.md"));
+  const size_t section = doc.find("\n## The end of an install\n");
+  ASSERT_NE(section, std::string::npos) << "docs/windows.md tells nothing of the end";
+  const char* const commands[] = {"", "|nosuchtool.exe /register|readme.txt"};
+  size_t at = section;
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    at = doc.find("```\n", at);
+    ASSERT_NE(at, std::string::npos) << "too few boxes in the docs";
+    const size_t end = doc.find("\n```", at + 4);
+    ASSERT_NE(end, std::string::npos);
+    std::string expected;
+    for (std::string line : Lines(doc.substr(at + 4, end + 1 - (at + 4)), "\n")) {
+      line = ReplaceAll(line, "C:\\Program Files\\Harbek\\", inst_ + "\\");
+      // The reason in this system's words.
+      const size_t code_at = line.rfind(" (Windows error ");
+      const size_t reason_at = line.rfind(": ", code_at);
+      if (code_at != std::string::npos && reason_at != std::string::npos) {
+        const unsigned long error = strtoul(line.c_str() + code_at + 16, nullptr, 10);
+        line = line.substr(0, reason_at + 2) + quib_test::ReasonText(error);
+      }
+      expected += (expected.empty() ? "" : "\r\n") + line;
+    }
+    at = end + 4;
+
+    quib_test::PackageSpec spec;
+    spec.name = "Demo Visualizer";
+    spec.default_dir = inst_;
+    spec.files = {{"readme.txt", "read me"}};
+    spec.commands = command;
+    const std::string setup = dir_ + "\\demo" + std::to_string(++serial_) + ".exe";
+    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    InstallerProcess installer;
+    ASSERT_TRUE(installer.Start("\"" + setup + "\""));
+    const HWND dialog = installer.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    quib_test::Press(dialog, IDOK);
+    quib_test::AnswerInstalled(installer, "Demo Visualizer", expected, *command != 0);
+    EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
+  }
+}
+
 }  // namespace
 }  // namespace quib
