@@ -100,7 +100,7 @@ DWORD StartProcess(char* line, const char* dir) {
     if (quoted || stop == 0) {
       // As the author wrote it, with the last try's reason.
       LogLine("Not started: ", item, error);
-      // After a blank line, as the log has it.
+      // A blank line, then the log's line.
       AddToClosing("\r\n");
       AddToClosing(g_log_line);
       g_closing.icon = MB_ICONWARNING;
@@ -117,8 +117,8 @@ int PerformInstall(HWND window, const char* install_dir) {
   if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
 
-  // Each line of the closing text ends with a line break, which the last
-  // one loses when it is shown.
+  // The closing text's lines end with a line break, as the log's lines do;
+  // the last one loses it when it is shown.
   AddToClosing(g_package.name);
   AddToClosing(" was installed in:\r\n");
   AddToClosing(install_dir);
