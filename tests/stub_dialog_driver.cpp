@@ -240,26 +240,26 @@ char IconSign(HWND box) {
   if (icon == nullptr) return 0;
   // The screen is read, which the tests that run at the same time share,
   // with their boxes at its centre: the box goes to the lower right corner,
-  // above every other window, and a look counts once nothing lay over the
-  // icon, before or after it was taken, and the look before, with the box
-  // painted again in between, saw the same. (Where a window has just gone,
-  // the screen shows it until the box has painted that part again.)
+  // above every other window, and is painted again. A look counts when
+  // nothing lay over the icon, before or after it was taken, and it saw a
+  // sign, the same as the look before: where a window has just gone, or
+  // where the box has just painted, the screen may lag behind for a moment.
+  // A box that shows no sign is looked at for 5 s.
   RECT rect;
   GetWindowRect(box, &rect);
   SetWindowPos(box, HWND_TOPMOST, GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left),
                GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top), 0, 0,
                SWP_NOSIZE | SWP_NOACTIVATE);
-  int last = -1;  // what the look before saw, -1 for nothing that counts
-  for (int look = 0; look < 20; ++look) {
-    RedrawWindow(box, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  char last = 0;
+  for (int look = 0; look < 100; ++look) {
     WaitUntilIdle(box);
-    const int sign = Uncovered(icon) ? SignOnScreen(icon) : -1;
-    if (sign >= 0 && Uncovered(icon) && sign == last) return (char)sign;
-    last = Uncovered(icon) ? sign : -1;
+    const char sign = Uncovered(icon) ? SignOnScreen(icon) : 0;
+    if (sign != 0 && Uncovered(icon) && sign == last) return sign;
+    last = Uncovered(icon) ? sign : 0;
     Sleep(50);
   }
-  ADD_FAILURE() << "other windows lay over the box whenever its icon was looked at";
+  ADD_FAILURE() << "no sign seen in the box's icon, or other windows lay over it";
   return 0;
 }
 
