@@ -10,7 +10,7 @@ namespace quib {
 void DefaultCompressOptions(CompressOptions* options) {
   const int cores = CountUsableCores();
   options->workers = cores < 2 ? 0 : cores < kMaxCompressWorkers ? cores : kMaxCompressWorkers;
-  options->in_flight = options->workers > 0 ? 8 * options->workers : 1;
+  options->in_flight = options->workers > 0 ? kMaxFilesInFlightPerWorker * options->workers : 1;
   options->compress = CompressWithMemory;
   options->in_flight_bytes = options->workers * kBytesInFlightPerWorker;
 }
@@ -63,6 +63,17 @@ static void DestroyMonitors(CompressQueue* queue) {
   queue->finished = nullptr;
 }
 
+// Releases the slots, with the output deferred behind them, and leaves the
+// queue with its lone slot: one file in flight.
+static void ReleaseSlots(CompressQueue* queue) {
+  for (int i = 0; i < queue->options.in_flight; ++i) free(queue->slots[i].deferred_output);
+  if (queue->slots != &queue->lone_slot) free(queue->slots);
+  queue->slots = &queue->lone_slot;
+  queue->lone_slot.deferred_output = nullptr;
+  queue->lone_slot.deferred_capacity = 0;
+  queue->options.in_flight = 1;
+}
+
 void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOptions* options) {
   memset(queue, 0, sizeof(*queue));
   queue->table = table;
@@ -71,6 +82,21 @@ void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOp
   InitCompressMemory(&queue->memory);
   int workers = options->workers;
   if (workers > kMaxCompressWorkers) workers = kMaxCompressWorkers;
+  int in_flight = options->in_flight;
+  if (in_flight > kMaxFilesInFlight) in_flight = kMaxFilesInFlight;
+  if (workers <= 0 || in_flight < 1) in_flight = 1;
+  queue->slots = &queue->lone_slot;
+  if (in_flight > 1) {
+    void* slots = calloc((size_t)in_flight, sizeof(QueuedFile));
+    if (slots != nullptr) {
+      queue->slots = static_cast<QueuedFile*>(slots);
+    } else {
+      // Without room for the files in flight, no worker is of use.
+      workers = 0;
+      in_flight = 1;
+    }
+  }
+  queue->options.in_flight = in_flight;
   if (workers > 0) {
     queue->work = CreateMonitor();
     queue->finished = CreateMonitor();
@@ -81,12 +107,13 @@ void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOp
     if (thread == nullptr) break;
     queue->threads[queue->thread_count++] = thread;
   }
-  if (queue->thread_count == 0) DestroyMonitors(queue);
   queue->options.workers = queue->thread_count;
-  // Without workers each file is read, compressed and entered before the
-  // next is opened: one in flight.
-  if (queue->thread_count == 0 || queue->options.in_flight < 1) queue->options.in_flight = 1;
-  if (queue->options.in_flight > kMaxFilesInFlight) queue->options.in_flight = kMaxFilesInFlight;
+  if (queue->thread_count == 0) {
+    // Without workers each file is read, compressed and entered before the
+    // next is opened: one in flight.
+    DestroyMonitors(queue);
+    ReleaseSlots(queue);
+  }
 }
 
 // Whether the oldest file in flight has been compressed.
@@ -264,11 +291,7 @@ void StopCompressQueue(CompressQueue* queue) {
     DiscardPendingFile(&Slot(queue, n)->file);
   queue->entered = queue->queued;
   queue->bytes_in_flight = 0;
-  for (int i = 0; i < kMaxFilesInFlight; ++i) {
-    free(queue->slots[i].deferred_output);
-    queue->slots[i].deferred_output = nullptr;
-    queue->slots[i].deferred_capacity = 0;
-  }
+  ReleaseSlots(queue);
   queue->thread_count = 0;
   ReleaseCompressMemory(&queue->memory);
 }

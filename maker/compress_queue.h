@@ -17,12 +17,16 @@
 
 namespace quib {
 
-// Most threads that compress, and most files opened and not yet entered.
+// Most threads that compress.
 const int kMaxCompressWorkers = 32;
-const int kMaxFilesInFlight = 8 * kMaxCompressWorkers;
 
-// Files in flight for each worker that are opened whatever their sizes.
+// Files in flight for each worker that are opened whatever their sizes, and
+// most files in flight for each worker.
 const int kFilesInFlightPerWorker = 2;
+const int kMaxFilesInFlightPerWorker = 32;
+
+// Most files opened and not yet entered.
+const int kMaxFilesInFlight = kMaxFilesInFlightPerWorker * kMaxCompressWorkers;
 
 // How the queue compresses. Files in flight: up to kFilesInFlightPerWorker
 // for each worker of any size, and more, up to `in_flight`, while those in
@@ -35,13 +39,15 @@ struct CompressOptions {
   int64_t in_flight_bytes;    // 0: `in_flight` files whatever their sizes
 };
 
-// Bytes of files in flight for each worker beyond its first files.
-const int64_t kBytesInFlightPerWorker = 256 * 1024;
+// Bytes of files in flight for each worker beyond its first files: work
+// enough for a worker while the reader waits for a core of its own.
+const int64_t kBytesInFlightPerWorker = 1024 * 1024;
 
-// Options for this machine: one worker for each usable core, up to eight
-// files in flight for each, kBytesInFlightPerWorker for each beyond the
-// first two; on one core none, and each file is read and compressed on the
-// reader's thread as soon as it is opened.
+// Options for this machine: one worker for each usable core, files in
+// flight up to kMaxFilesInFlightPerWorker and, beyond the first
+// kFilesInFlightPerWorker, kBytesInFlightPerWorker for each; on one core no
+// worker, and each file is read and compressed on the reader's thread as
+// soon as it is opened.
 void DefaultCompressOptions(CompressOptions* options);
 
 // One file in flight, and the reader's output that was deferred behind it:
@@ -60,7 +66,7 @@ struct QueuedFile {
 // The files in flight of one reading; every member belongs to the queue's
 // functions. The files are numbered by the order in which they were opened:
 // those below `entered` are in the table, those from `entered` to `queued`
-// are in flight, in slot number % in_flight, and those below `claimed` have
+// are in flight, in `slots[number % in_flight]`, and those below `claimed` have
 // been taken by a worker. Two monitors, so that each wakes only the threads
 // that can go on: idle workers wait on `work` for a file to take, the
 // reader waits on `finished` for the oldest file in flight.
@@ -71,7 +77,8 @@ struct CompressQueue {
   Monitor* finished;  // guards each slot's `compressed` and `awaited`; null without workers
   Thread* threads[kMaxCompressWorkers];
   int thread_count;
-  QueuedFile slots[kMaxFilesInFlight];
+  QueuedFile* slots;        // `in_flight` of them: a malloc'd array, or `lone_slot`
+  QueuedFile lone_slot;     // the slot of a queue with one file in flight
   int64_t entered;          // the reader's alone
   int64_t bytes_in_flight;  // the sizes of the files in flight; the reader's alone
   int64_t queued;

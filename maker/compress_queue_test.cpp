@@ -340,7 +340,7 @@ TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
   ASSERT_GE(cores, 1);
   const int expected = cores == 1 ? 0 : std::min(cores, kMaxCompressWorkers);
   EXPECT_EQ(options.workers, expected);
-  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : 8 * expected);
+  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : kMaxFilesInFlightPerWorker * expected);
   EXPECT_EQ(options.in_flight_bytes, expected * kBytesInFlightPerWorker);
   EXPECT_TRUE(options.compress == CompressWithMemory);
 }
