@@ -1,11 +1,10 @@
 // The files that AddFile lines have opened and that wait to be read and
 // compressed. Worker threads read and compress them while the script reader
 // goes on with the script; they enter the file table in the order in which
-// they were opened,
-// each with its "Added file" line. Whatever the reader prints meanwhile
-// waits behind the files read before it, so that the messages, and the
-// first failure that ends the run, come out exactly as when every file is
-// compressed as soon as it is read.
+// they were opened, each with its "Added file" line. Whatever the reader
+// prints meanwhile waits behind the files opened before it, so that the
+// messages, and the first failure that ends the run, come out exactly as
+// when every file is read and compressed as soon as it is opened.
 #ifndef QUIB_MAKER_COMPRESS_QUEUE_H_
 #define QUIB_MAKER_COMPRESS_QUEUE_H_
 
@@ -66,10 +65,10 @@ struct QueuedFile {
 // The files in flight of one reading; every member belongs to the queue's
 // functions. The files are numbered by the order in which they were opened:
 // those below `entered` are in the table, those from `entered` to `queued`
-// are in flight, in `slots[number % in_flight]`, and those below `claimed` have
-// been taken by a worker. Two monitors, so that each wakes only the threads
-// that can go on: idle workers wait on `work` for a file to take, the
-// reader waits on `finished` for the oldest file in flight.
+// are in flight, in `slots[number % in_flight]`, and those below `claimed`
+// have been taken by a worker. Two monitors, so that each wakes only the
+// threads that can go on: idle workers wait on `work` for a file to take,
+// the reader waits on `finished` for the oldest file in flight.
 struct CompressQueue {
   FileTable* table;
   CompressOptions options;
