@@ -35,7 +35,9 @@ of each program.
   - The maker on every core against itself on one: smidquib and
     smidquib.exe on 3,000 files of 1 to 64 KiB in ten folders (pack/, the
     shape of a skin pack), on all cores and on one; the QUIBfiles of all
-    four must be the same bytes.
+    four must be the same bytes. With them bench_compress_parallel, the
+    same reading and compressing on every core and on one without the
+    maker's order and package: the limit of the machine.
   - The inflaters alone: bench_inflate_time.exe inflates every stream of
     each package in memory with the stub's inflater and with the
     baselines' zlib, in turn.
@@ -313,11 +315,15 @@ def measure_pack(build, corpus, pairs, wine, report):
     work = corpus.work
     one_core = ["taskset", "-c", "0"]
     all_cores, one, all_exe, one_exe = PACK_OUTPUTS
+    limit = [os.path.join(build, "bench_compress_parallel")]
+    cores = str(len(os.sched_getaffinity(0)))
     runs = interleaved([
         (all_cores, [maker, all_cores + ".qsc"], None, work),
         (one, one_core + [maker, one + ".qsc"], None, work),
         (all_exe, [wine, maker_exe, all_exe + ".qsc"], None, work),
         (one_exe, one_core + [wine, maker_exe, one_exe + ".qsc"], None, work),
+        ("limit", limit + [cores] + corpus.pack, None, None),
+        ("limit, one core", one_core + limit + ["1"] + corpus.pack, None, None),
     ], pairs)
     packages = [open(os.path.join(work, out + ".exe"), "rb").read() for out in PACK_OUTPUTS]
     if any(p != packages[0] for p in packages):
@@ -327,6 +333,10 @@ def measure_pack(build, corpus, pairs, wine, report):
         len(corpus.pack), pack_mb, os.cpu_count())
     report.row(label, "smidquib", runs[all_cores], "smidquib on one core", runs[one])
     report.row(label, "smidquib.exe", runs[all_exe], "smidquib.exe on one core", runs[one_exe])
+    report.row(label, "smidquib", runs[all_cores], "the limit: compressing alone on every core",
+               runs["limit"])
+    report.row(label, "the limit on every core", runs["limit"], "the limit on one core",
+               runs["limit, one core"])
     return runs
 
 
