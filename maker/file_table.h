@@ -98,7 +98,7 @@ struct PendingFile {
   int error;                      // errno of a failed open
 };
 
-// The files read before a file and not yet entered, which will be entries
+// The files opened before a file and not yet entered, which will be entries
 // before it.
 struct FilesAhead {
   int32_t count;
@@ -163,7 +163,7 @@ int EnterPendingFile(FileTable* table, PendingFile* file);
 // Releases what a file that will not be entered still holds.
 void DiscardPendingFile(PendingFile* file);
 
-// Reads, compresses and enters the file at `path` at once, as the three
+// Opens, reads, compresses and enters the file at `path` at once, as the
 // steps above. Returns 0 when the entry was appended; 1 when the file was
 // refused, after printing why, except for a stored name longer than 259
 // characters, which is refused with nothing on standard output. When the array cannot grow it
