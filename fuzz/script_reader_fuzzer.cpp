@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Two workers and three files in flight: the queue's hand-over between
   // threads is exercised without starting a thread for every core on every
   // input.
-  const CompressOptions options = {2, 3, compress};
+  const CompressOptions options = {2, 3, CompressWithMemory, 0};
   const int result = ReadScriptWith(script, &settings, &table, &options);
   fclose(script);
   if (result != 0 && result != 1) abort();

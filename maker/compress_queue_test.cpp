@@ -34,7 +34,8 @@ std::atomic<int> g_most_running{0};
 // sorts, so that workers finish files out of their order, and failing with
 // Z_MEM_ERROR for files that begin with "FAIL". Counts the calls that run
 // at once.
-int SlowCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+int SlowCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                 uLong source_length) {
   const int running = ++g_running;
   for (int most = g_most_running;
        running > most && !g_most_running.compare_exchange_weak(most, running);) {
@@ -44,7 +45,7 @@ int SlowCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong so
   }
   const int result = source_length >= 4 && memcmp(source, "FAIL", 4) == 0
                          ? Z_MEM_ERROR
-                         : compress(dest, dest_length, source, source_length);
+                         : CompressWithMemory(memory, dest, dest_length, source, source_length);
   --g_running;
   return result;
 }
@@ -90,7 +91,7 @@ class CompressQueueTest : public quib_test::InTempDirTest {
   // The reading without workers: each file compressed as soon as it is
   // read, as the one-core machine does it.
   static Reading ReadInOrder(const std::string& script) {
-    const CompressOptions one_at_a_time = {0, 1, SlowCompress};
+    const CompressOptions one_at_a_time = {0, 1, SlowCompress, 0};
     return Read(script, one_at_a_time);
   }
 
@@ -107,10 +108,18 @@ class CompressQueueTest : public quib_test::InTempDirTest {
   }
 };
 
+// Queues of every shape: files in flight bounded by their number alone, and
+// by their bytes beyond two for each worker.
 const CompressOptions kQueues[] = {
-    {1, 1, SlowCompress},  {1, 4, SlowCompress},
-    {3, 2, SlowCompress},  {4, 8, SlowCompress},
-    {8, 16, SlowCompress}, {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress},
+    {1, 1, SlowCompress, 0},
+    {1, 4, SlowCompress, 0},
+    {3, 2, SlowCompress, 0},
+    {4, 8, SlowCompress, 0},
+    {8, 16, SlowCompress, 0},
+    {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress, 0},
+    {2, 16, SlowCompress, 6000},
+    {4, 32, SlowCompress, 1},
+    {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress, 32 * kBytesInFlightPerWorker},
 };
 
 TEST_F(CompressQueueTest, AnyQueueGivesTheMessagesAndTableOfTheReadingInOrder) {
@@ -194,9 +203,10 @@ TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
 
 // zlib's compress after a pause long enough that the reader goes on to the
 // next file while this one is still in flight.
-int PausingCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+int PausingCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                    uLong source_length) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return compress(dest, dest_length, source, source_length);
+  return CompressWithMemory(memory, dest, dest_length, source, source_length);
 }
 
 // Queues the files `paths` in turn, as the AddFile statements on lines 1,
@@ -248,7 +258,7 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> paths = {"first", c.second};
-    const CompressOptions in_order = {0, 1, compress};
+    const CompressOptions in_order = {0, 1, CompressWithMemory, 0};
     const Reading expected = QueueIntoHeldTable(paths, held, in_order);
     ASSERT_EQ(expected.result, c.result) << expected.out;
     ASSERT_EQ(expected.entries.size(), c.entries);
@@ -258,7 +268,7 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
           << expected.out;
     }
     for (const CompressOptions& queued :
-         {CompressOptions{1, 2, PausingCompress}, CompressOptions{4, 8, PausingCompress}}) {
+         {CompressOptions{1, 2, PausingCompress, 0}, CompressOptions{4, 8, PausingCompress, 0}}) {
       SCOPED_TRACE(testing::Message()
                    << queued.workers << " workers, " << queued.in_flight << " in flight");
       const Reading r = QueueIntoHeldTable(paths, held, queued);
@@ -269,6 +279,60 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
   }
 }
 
+std::atomic<bool> g_gate_open{false};
+
+// zlib's compress once the gate is open.
+int GatedCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                  uLong source_length) {
+  while (!g_gate_open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return CompressWithMemory(memory, dest, dest_length, source, source_length);
+}
+
+TEST_F(CompressQueueTest, BeyondTwoFilesForEachWorkerTheBytesInFlightBoundTheFlight) {
+  // One worker, held in its first file: the reader opens two files, then
+  // more while those in flight hold fewer bytes than the bound.
+  for (int i = 0; i < 4; ++i) WriteFile("f" + std::to_string(i), std::string(100, 'a' + i));
+  struct Case {
+    const char* what;
+    int64_t in_flight_bytes;
+    int64_t opened_at_once;  // files in flight before the first has entered
+  } cases[] = {
+      {"no bound of bytes: up to the number in flight", 0, 4},
+      {"three files hold the bound", 250, 3},
+      {"two files hold it", 200, 2},
+      {"two files always fly", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_gate_open = false;
+    FileTable table;
+    memset(&table, 0, sizeof(table));
+    const CompressOptions options = {1, 4, GatedCompress, c.in_flight_bytes};
+    CompressQueue queue;
+    testing::internal::CaptureStdout();
+    StartCompressQueue(&queue, &table, &options);
+    // Opens the gate unless the reader finds room for every file at once.
+    std::thread opener([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      g_gate_open = true;
+    });
+    int64_t opened_at_once = 0;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(QueueFile(&queue, ("f" + std::to_string(i)).c_str(), "", i + 1), 0);
+      if (queue.entered == 0) opened_at_once = queue.queued;
+    }
+    opener.join();
+    EXPECT_EQ(DrainCompressQueue(&queue), 0);
+    StopCompressQueue(&queue);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened_at_once, c.opened_at_once);
+    EXPECT_EQ(table.count, 4);
+    EXPECT_NE(out.find("Added file 4: \"f3\""), std::string::npos) << out;
+    for (int32_t i = 0; i < table.count; ++i) free(table.entries[i].data);
+    free(table.entries);
+  }
+}
+
 TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
   CompressOptions options;
   DefaultCompressOptions(&options);
@@ -276,8 +340,9 @@ TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
   ASSERT_GE(cores, 1);
   const int expected = cores == 1 ? 0 : std::min(cores, kMaxCompressWorkers);
   EXPECT_EQ(options.workers, expected);
-  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : 2 * expected);
-  EXPECT_TRUE(options.compress == compress);
+  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : kMaxFilesInFlightPerWorker * expected);
+  EXPECT_EQ(options.in_flight_bytes, expected * kBytesInFlightPerWorker);
+  EXPECT_TRUE(options.compress == CompressWithMemory);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "maker/install_limit.h"
 #include "tests/maker_fixture.h"
@@ -115,11 +116,13 @@ TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
        kWaitForFilesAhead},
       {"sizes past the 32-bit total", {1, INT32_MAX - 99, 12, 10}, kTooLarge},
   };
+  CompressMemory memory;
+  InitCompressMemory(&memory);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PendingFile file;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ReadPendingFile(&table_, &c.ahead, "f", "", &file), c.result);
+    EXPECT_EQ(ReadPendingFile(&table_, &c.ahead, "f", "", &file, &memory), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     // The table has room for the files ahead and this one.
     EXPECT_GE(table_.capacity, c.ahead.count + 1);
@@ -132,7 +135,172 @@ TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
     }
     DiscardPendingFile(&file);
   }
+  ReleaseCompressMemory(&memory);
   EXPECT_EQ(table_.count, 0);
+}
+
+// Text with repeats near and far, so that zlib finds matches across its
+// whole window.
+std::string WordsText(size_t n, uint32_t seed) {
+  static const char* const kWords[] = {"skin ",      "plug-in ", "window ", "the ",
+                                       "colour\r\n", "data ",    "Harbek ", "menu "};
+  quib_test::Xorshift32 r{seed};
+  std::string out;
+  while (out.size() < n) out += kWords[r.Next() % 8];
+  out.resize(n);
+  return out;
+}
+
+TEST_F(FileTableTest, CompressingWithKeptMemoryGivesZlibsOneShotStreams) {
+  // Sizes around zlib's buffers and window (32 KiB, slid at 64 KiB), each
+  // kind in turn, so that every stream meets blocks that the one before
+  // filled with other bytes.
+  const size_t sizes[] = {0, 1, 3, 258, 4096, 16383, 16384, 32768, 65536, 70000, 300000};
+  std::vector<std::string> inputs;
+  for (size_t n : sizes) {
+    inputs.push_back(std::string(n, 'z'));
+    inputs.push_back(WordsText(n, (uint32_t)n + 1));
+    inputs.push_back(quib_test::NoiseBytes(n, (uint32_t)n));
+  }
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      // The second pass goes backwards: large streams before small ones.
+      const std::string& input = inputs[pass == 0 ? i : inputs.size() - 1 - i];
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", " << input.size() << " bytes");
+      const uLong n = (uLong)input.size();
+      const Bytef* source = reinterpret_cast<const Bytef*>(input.data());
+      // Room as the maker gives it, and room too small for the stream.
+      for (uLongf room : {(uLongf)(n + n / 100 + 12), (uLongf)(n / 4)}) {
+        std::string expected(room + 1, '\0'), got(room + 1, '\0');
+        uLongf expected_length = room, got_length = room;
+        const int expected_result =
+            compress(reinterpret_cast<Bytef*>(&expected[0]), &expected_length, source, n);
+        const int got_result =
+            CompressWithMemory(&memory, reinterpret_cast<Bytef*>(&got[0]), &got_length, source, n);
+        EXPECT_EQ(got_result, expected_result);
+        if (expected_result == Z_OK) {
+          ASSERT_EQ(got_length, expected_length);
+          EXPECT_TRUE(got.compare(0, got_length, expected, 0, expected_length) == 0);
+        }
+      }
+    }
+  }
+  ReleaseCompressMemory(&memory);
+}
+
+TEST_F(FileTableTest, KeptMemoryServesEveryStreamWithTheSameBlocks) {
+  const std::string input = WordsText(100000, 5);
+  std::string out(input.size() + input.size() / 100 + 12, '\0');
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  void* first[kCompressMemoryBlocks];
+  for (int stream = 0; stream < 3; ++stream) {
+    uLongf length = (uLongf)out.size();
+    ASSERT_EQ(CompressWithMemory(&memory, reinterpret_cast<Bytef*>(&out[0]), &length,
+                                 reinterpret_cast<const Bytef*>(input.data()), (uLong)input.size()),
+              Z_OK);
+    int kept = 0;
+    for (int i = 0; i < kCompressMemoryBlocks; ++i) {
+      EXPECT_EQ(memory.in_use[i], 0);  // all given back
+      if (memory.blocks[i] != nullptr) ++kept;
+      if (stream == 0) first[i] = memory.blocks[i];
+      EXPECT_EQ(memory.blocks[i], first[i]);  // no block taken anew
+    }
+    EXPECT_EQ(kept, 5);  // zlib's state, window, two hash tables, pending output
+  }
+  ReleaseCompressMemory(&memory);
+  for (int i = 0; i < kCompressMemoryBlocks; ++i) EXPECT_EQ(memory.blocks[i], nullptr);
+}
+
+TEST_F(FileTableTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
+  // Larger than a stream's buffer, so that the bytes are read when the file
+  // is read, not when it is opened and its size taken.
+  const std::string before = WordsText(100000, 1);
+  const FilesAhead none = {0, 0, 0, 0};
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  struct Case {
+    const char* what;
+    std::string after_open;  // the file's bytes between opening and reading
+    int result;
+  } cases[] = {
+      {"unchanged", before, kFileRead},
+      {"rewritten and grown: as many bytes as it had", WordsText(150000, 2), kFileRead},
+      {"shrunk", before.substr(0, 50000), kShortRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("f", before);
+    PendingFile file;
+    ASSERT_EQ(OpenPendingFile(&table_, &none, "f", "", &file), kFileRead);
+    EXPECT_NE(file.in, nullptr);
+    EXPECT_EQ(file.input, nullptr);  // nothing read yet
+    EXPECT_EQ(file.size, 100000);
+    // Rewritten in place, as another program would, while the file is open.
+    FILE* writer = fopen("f", "r+b");
+    ASSERT_NE(writer, nullptr);
+    fwrite(c.after_open.data(), 1, c.after_open.size(), writer);
+    fclose(writer);
+    fs::resize_file("f", c.after_open.size());
+    testing::internal::CaptureStdout();
+    const int result = LoadPendingFile(&file, &memory);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(file.in, nullptr);  // closed either way
+    if (c.result == kFileRead) {
+      ASSERT_NE(file.input, nullptr);
+      EXPECT_TRUE(std::string(reinterpret_cast<char*>(file.input), 100000) ==
+                  c.after_open.substr(0, 100000));
+    } else {
+      EXPECT_EQ(file.input, nullptr);
+      EXPECT_EQ(file.output, nullptr);
+    }
+    DiscardPendingFile(&file);
+  }
+  // A file opened and never read is closed by the discard, and the table
+  // is as it was.
+  PendingFile file;
+  ASSERT_EQ(OpenPendingFile(&table_, &none, "f", "", &file), kFileRead);
+  DiscardPendingFile(&file);
+  EXPECT_EQ(file.in, nullptr);
+  EXPECT_EQ(table_.count, 0);
+  ReleaseCompressMemory(&memory);
+}
+
+TEST_F(FileTableTest, SmallFilesAreReadIntoTheKeptBlockALargeOneIntoItsOwn) {
+  const FilesAhead none = {0, 0, 0, 0};
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  struct Case {
+    const char* what;
+    size_t size;
+    bool kept;
+  } cases[] = {
+      {"empty", 0, true},
+      {"small", 5000, true},
+      {"the largest kept", (size_t)kKeptInputSize, true},
+      {"one byte more", (size_t)kKeptInputSize + 1, false},
+      {"small again", 70000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = WordsText(c.size, (uint32_t)c.size + 3);
+    WriteFile("f", bytes);
+    PendingFile file;
+    ASSERT_EQ(ReadPendingFile(&table_, &none, "f", "", &file, &memory), kFileRead);
+    EXPECT_EQ(file.input_kept != 0, c.kept);
+    EXPECT_EQ(file.input == memory.input, c.kept);
+    EXPECT_LE(memory.input_capacity, (size_t)kKeptInputSize);
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(file.input), c.size) == bytes);
+    CompressPendingFile(&file, CompressWithMemory, &memory);
+    EXPECT_EQ(file.input, nullptr);
+    ASSERT_EQ(EnterPendingFile(&table_, &file), 0);
+    EXPECT_EQ(Inflated(table_.count - 1), bytes);
+  }
+  ReleaseCompressMemory(&memory);
+  EXPECT_EQ(memory.input, nullptr);
 }
 
 }  // namespace
