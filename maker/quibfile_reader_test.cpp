@@ -242,7 +242,7 @@ TEST_F(QuibfileReaderTest, WhatIsNoQUIBfileOfThisMakerIsSaidSo) {
   // The package data where an installer of another size ends, and a
   // signature behind them.
   std::string elsewhere =
-      good.substr(0, 15872) + good.substr(kPackageOffset) + std::string(4096, '\0');
+      good.substr(0, 15872) + good.substr(kPackageOffset) + std::string(8192, '\0');
   std::string other_magic = good;
   other_magic[kPackageOffset + 7] = 'F';
   struct Case {

@@ -19,10 +19,13 @@ const size_t kCommandLineSize = 1024;
 // command's own quotes, or up to one of its blanks (the first at which a
 // program starts); a command without path variables has `install_dir` put
 // in front of it. An empty or blank item starts nothing; a command that
-// cannot be started is passed over. Splits the command list in place, so
-// it runs once per process. Returns 1 after the commands; 0, having placed
-// nothing, when the dialog's user declined the administrator rights that
-// the directory needs.
+// cannot be started is passed over, and logged with its reason. With a
+// `window` and someone to ask (not /quiet or /passive), ends with a box
+// under the package's Name: that it was installed in `install_dir`, and the
+// log's line of each command that was not started. Splits the command list
+// in place, so it runs once per process. Returns 1 after the commands and
+// the box; 0, having placed nothing, when the dialog's user declined the
+// administrator rights that the directory needs.
 int PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib
