@@ -108,7 +108,8 @@ static void CountFilesAhead(CompressQueue* queue, FilesAhead* ahead) {
   }
 }
 
-int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int line_number) {
+int QueueFile(CompressQueue* queue, const MakerDisk* disk, const char* path, const char* out_path,
+              int line_number) {
   if (queue->failed) return 1;
   while (queue->queued - queue->entered >= queue->options.in_flight) {
     if (EnterOldest(queue) != 0) return 1;
@@ -116,13 +117,13 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   QueuedFile* slot = Slot(queue, queue->queued);
   FilesAhead ahead;
   CountFilesAhead(queue, &ahead);
-  int result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+  int result = ReadPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   if (result == kWaitForFilesAhead) {
     // Near the installer's limit the files ahead must enter with their
     // compressed sizes before this one can be judged.
     if (DrainCompressQueue(queue) != 0) return 1;
     CountFilesAhead(queue, &ahead);
-    result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+    result = ReadPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   }
   if (result != kFileRead) {
     // The files read before this one come first, and a failure among them

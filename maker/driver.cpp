@@ -51,10 +51,11 @@ static const char kHelp[] =
     "Exit code 0 when the QUIBfile was written, or is whole, listed or extracted; 1\n"
     "otherwise.\n";
 
-// Opens the script as named, or else with ".qsc" appended. Reports the
-// failure of the last attempt made, then each attempt with its reason.
-static FILE* OpenScriptOrFallback(const char* name) {
-  FILE* script = OpenScript(name);
+// Opens the script on `disk` as named, or else with ".qsc" appended.
+// Reports the failure of the last attempt made, then each attempt with its
+// reason.
+static FILE* OpenScriptOrFallback(const MakerDisk* disk, const char* name) {
+  FILE* script = disk->open_read(disk->context, name, kSystemName);
   if (script != nullptr) return script;
   const int first_error = errno;
   char with_qsc[kPathFieldSize];
@@ -63,7 +64,7 @@ static FILE* OpenScriptOrFallback(const char* name) {
   const bool tries_qsc = strlen(name) + 4 <= sizeof(with_qsc) - 1;
   if (tries_qsc) {
     snprintf(with_qsc, sizeof(with_qsc), "%s.qsc", name);
-    script = OpenScript(with_qsc);
+    script = disk->open_read(disk->context, with_qsc, kSystemName);
   }
   if (script != nullptr) return script;
   const int last_error = errno;
@@ -77,7 +78,8 @@ static FILE* OpenScriptOrFallback(const char* name) {
 // code.
 static int MakeQuibfile(const char* name) {
   if (CheckPackageCodePage() != 0) return 1;
-  FILE* script = OpenScriptOrFallback(name);
+  const MakerDisk* disk = SystemDisk();
+  FILE* script = OpenScriptOrFallback(disk, name);
   if (script == nullptr) return 1;
 
   // What the script sets and the files it adds: one run a process, so
@@ -85,7 +87,7 @@ static int MakeQuibfile(const char* name) {
   static MakerSettings settings;
   static FileTable table;
   InitMakerSettings(&settings);
-  if (ReadScript(script, &settings, &table) != 0) {
+  if (ReadScript(disk, script, &settings, &table) != 0) {
     printf("Aborting QUIB creation process\n");
     fclose(script);
     return 1;
@@ -100,7 +102,7 @@ static int MakeQuibfile(const char* name) {
       table.total_uncompressed);
 
   OutputFile output;
-  const int refused = OpenOutput(settings.out_file, &output);
+  const int refused = OpenOutput(disk, settings.out_file, &output);
   if (refused != 0) {
     errno = refused;
     PrintError("Can't open output file");
@@ -111,7 +113,7 @@ static int MakeQuibfile(const char* name) {
                               ? WriteFailureReason(output.stream, errno)
                               : 0;
   const long size = ftell(output.stream);
-  const int error = FinishOutput(&output, settings.out_file, write_error);
+  const int error = FinishOutput(disk, &output, settings.out_file, write_error);
   if (error != 0) {
     printf("Aborting QUIB creation process\n");
     const char* what = output.replace_failed ? "Could not replace the output file"

@@ -10,7 +10,6 @@
 #include "maker/explain.h"
 #include "maker/install_limit.h"
 #include "maker/name_rules.h"
-#include "maker/platform.h"
 
 namespace quib {
 
@@ -33,8 +32,8 @@ static uint64_t CompressionBound(int32_t size) {
   return (uint64_t)size + (uint64_t)size / 100 + 12;
 }
 
-int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file) {
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file) {
   SetField(file->path, sizeof(file->path), path);
   SetField(file->out_path, sizeof(file->out_path), out_path);
   file->name_start = DirectoryLength(file->path, "\\");
@@ -48,7 +47,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   // array grows before the file is opened.
   if (!GrowTable(table, (int64_t)table->count + ahead->count + 1)) return kTableCannotGrow;
 
-  FILE* in = OpenInputFile(path);
+  FILE* in = disk->open_read(disk->context, path, kCodePageName);
   if (in == nullptr) {
     file->error = errno;
     return kCannotOpen;
@@ -165,10 +164,10 @@ void DiscardPendingFile(PendingFile* file) {
   file->output = nullptr;
 }
 
-int AddFile(FileTable* table, const char* path, const char* out_path) {
+int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path) {
   PendingFile file;
   const FilesAhead none = {0, 0, 0, 0};
-  const int read = ReadPendingFile(table, &none, path, out_path, &file);
+  const int read = ReadPendingFile(table, &none, disk, path, out_path, &file);
   if (read != kFileRead) {
     ReportReadFailure(&file, read);
     return 1;

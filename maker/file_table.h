@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "format/quib_format.h"
+#include "maker/disk.h"
 
 namespace quib {
 
@@ -78,15 +79,16 @@ enum ReadResult {
   kWaitForFilesAhead,  // undecided until the files ahead are entered; nothing printed
 };
 
-// Reads the file at `path` (at most 259 characters) into `file`, to be
+// Reads the file at `path` on `disk` (at most kPathFieldSize - 1
+// characters) into `file`, to be
 // stored as `out_path` followed by the part of `path` after its last
 // backslash. Room is made in `table` for the files `ahead` and this one,
 // and the limits are checked as if they were entered; where that depends on
 // their compressed sizes, it returns kWaitForFilesAhead, to be called again
 // once they are. Prints nothing; returns kFileRead, or why the file was
 // refused, having released what it took.
-int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file);
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file);
 
 // Prints AddFile's message for a refusal of ReadPendingFile, and on
 // standard error the file tried and why: for a stored name too long only
@@ -105,13 +107,13 @@ int EnterPendingFile(FileTable* table, PendingFile* file);
 // Releases what a file that will not be entered still holds.
 void DiscardPendingFile(PendingFile* file);
 
-// Reads, compresses and enters the file at `path` at once, as the three
-// steps above. Returns 0 when the entry was appended; 1 when the file was
-// refused, after printing why, except for a stored name longer than 259
-// characters, which is refused with nothing on standard output. When the array cannot grow it
-// prints "Call to malloc() failed! - exiting!" and ends the program with
-// exit code 1.
-int AddFile(FileTable* table, const char* path, const char* out_path);
+// Reads, compresses and enters the file at `path` on `disk` at once, as the
+// three steps above. Returns 0 when the entry was appended; 1 when the file
+// was refused, after printing why, except for a stored name longer than
+// kMaxNameLength - 1 characters, which is refused with nothing on standard
+// output. When the array cannot grow it prints "Call to malloc() failed! -
+// exiting!" and ends the program with exit code 1.
+int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path);
 
 }  // namespace quib
 

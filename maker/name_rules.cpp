@@ -257,8 +257,9 @@ size_t DirectoryLength(const char* path, const char* separators) {
   return length;
 }
 
-bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap) {
-  return (size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", (int)dir_length, path, number) < cap;
+size_t WindowsFolderLength(const char* path) {
+  const size_t n = DirectoryLength(path, "\\/");
+  return path[0] != 0 && path[1] == ':' && n < 2 ? 2 : n;
 }
 
 bool HasWildcards(const char* mask) {

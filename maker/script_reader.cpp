@@ -12,8 +12,7 @@
 #include "maker/file_table.h"
 #include "maker/name_case.h"
 #include "maker/name_rules.h"
-#include "maker/platform.h"
-#include "maker/search_list.h"
+#include "maker/disk.h"
 #include "maker/text_encoding.h"
 
 namespace quib {
@@ -168,9 +167,9 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
 // stored as `out_path`, then `below_folder` (for a tree, the folders below
 // its own, each ending with a backslash; else empty), then the found name.
 // Returns 0, or 1 after the messages of the failure, which end the reading.
-static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* folder,
-                        const char* below_folder, const char* out_path, const FindData& found,
-                        int line_number) {
+static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                        const char* folder, const char* below_folder, const char* out_path,
+                        const FindData& found, int line_number) {
   // The path as it would be opened, for the messages; it may pass the
   // field.
   char joined[2 * kPathFieldSize];
@@ -224,13 +223,13 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
     }
     return result;
   }
-  return QueueFile(queue, joined, entry_out_path, line_number);
+  return QueueFile(queue, disk, joined, entry_out_path, line_number);
 }
 
 // Carries out the AddFile statement on `line_number`: every file that
-// `pattern` finds is queued with the current output path.
-static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char* pattern,
-                            const char* out_path, int line_number) {
+// `pattern` finds on `disk` is queued with the current output path.
+static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                            const char* pattern, const char* out_path, int line_number) {
   const size_t dir_length = DirectoryLength(pattern, "\\");
   // The name that the pattern looks for, after its directory. (A drive
   // without a backslash, "C:*.txt", would name a folder that only Windows
@@ -247,7 +246,8 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
-  FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
+  FindHandle* search =
+      strlen(pattern) < kPathFieldSize ? disk->find_first(disk->context, pattern, &found) : nullptr;
   if (search == nullptr) {
     DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
     if (!queue->failed) {
@@ -267,14 +267,15 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
   int result = 0;
   do {
     if (found.is_directory || (found.is_special && !named)) continue;
-    result = AddFoundFile(queue, names, folder, "", out_path, found, line_number);
-  } while (result == 0 && FindNext(search, &found));
-  FindDone(search);
+    result = AddFoundFile(disk, queue, names, folder, "", out_path, found, line_number);
+  } while (result == 0 && disk->find_next(search, &found));
+  disk->find_done(search);
   return result;
 }
 
 // One AddTree statement as it goes through its folders.
 struct TreeWalk {
+  const MakerDisk* disk;
   CompressQueue* queue;
   StoredNames* names;
   const char* out_path;  // the output path of the tree's own folder
@@ -312,7 +313,8 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
     return FailFolder(walk, folder, "its path is longer than 259 characters");
   }
   FindData found;
-  FindHandle* search = FindFirst(pattern, &found);
+  const MakerDisk* disk = walk->disk;
+  FindHandle* search = disk->find_first(disk->context, pattern, &found);
   if (search == nullptr) return FailFolder(walk, folder, "it is not a folder that can be read");
   // The subfolders, taken once the files are in: their names one after the
   // other, each with its terminating zero.
@@ -347,12 +349,12 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
       used += n;
     } else if (!found.is_special) {
       // What no Windows volume holds is passed over, as by a wildcard.
-      result = AddFoundFile(walk->queue, walk->names, folder, folder + below_start, walk->out_path,
-                            found, walk->line_number);
+      result = AddFoundFile(disk, walk->queue, walk->names, folder, folder + below_start,
+                            walk->out_path, found, walk->line_number);
       walk->files++;
     }
-  } while (result == 0 && FindNext(search, &found));
-  FindDone(search);
+  } while (result == 0 && disk->find_next(search, &found));
+  disk->find_done(search);
   bool below_has_file = false;
   for (size_t at = 0; result == 0 && at < used; at += strlen(subfolders + at) + 1) {
     const char* name = subfolders + at;
@@ -380,13 +382,13 @@ static const char* Counted(int count, const char* one, const char* many, char* t
 }
 
 // Carries out the AddTree statement on `line_number`: every regular file
-// in the folder `dir` and in the folders below it, at any depth, is queued
+// in the folder `dir` of `disk` and in the folders below it, at any depth, is queued
 // as AddFile queues a file, stored below the current output path `out_path`
 // with the folders below `dir` in front of its name. Ends with a line that
 // counts what was passed over.
-static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* dir,
-                         const char* out_path, int line_number) {
-  TreeWalk walk = {queue, names, out_path, line_number, 0, 0, 0};
+static int AddFolderTree(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                         const char* dir, const char* out_path, int line_number) {
+  TreeWalk walk = {disk, queue, names, out_path, line_number, 0, 0, 0};
   // A blank after the folder's name is dropped, as Windows drops it from
   // the last name of a path.
   size_t n = strlen(dir);
@@ -413,10 +415,10 @@ static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* d
   return 0;
 }
 
-// Carries out the statements of `script` with the added files going
-// through `queue`, and their stored names into `names`.
-static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue,
-                          StoredNames* names) {
+// Carries out the statements of `script` with the added files found on
+// `disk` going through `queue`, and their stored names into `names`.
+static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* settings,
+                          CompressQueue* queue, StoredNames* names) {
   printf("Processing QUIBscript\n---------------------\n");
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
@@ -490,10 +492,10 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddMatchingFiles(queue, names, argument, out_path, line_number) != 0) return 1;
+      if (AddMatchingFiles(disk, queue, names, argument, out_path, line_number) != 0) return 1;
     } else if (SameNameIgnoringCase(keyword, "AddTree")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddFolderTree(queue, names, argument, out_path, line_number) != 0) return 1;
+      if (AddFolderTree(disk, queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
       return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
     }
@@ -501,10 +503,10 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
   return DrainCompressQueue(queue);
 }
 
-int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
+int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table) {
   CompressOptions options;
   DefaultCompressOptions(&options);
-  return ReadScriptWith(script, settings, table, &options);
+  return ReadScriptWith(disk, script, settings, table, &options);
 }
 
 // Puts out the messages of the files in flight, before the notice that
@@ -513,14 +515,14 @@ static void DrainBeforeNotice(void* queue) {
   DrainCompressQueue(static_cast<CompressQueue*>(queue));
 }
 
-int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
+int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   StoredNames names;
   memset(&names, 0, sizeof(names));
   SetConversionNoticeHook(DrainBeforeNotice, &queue);
-  const int result = ReadStatements(script, settings, &queue, &names);
+  const int result = ReadStatements(disk, script, settings, &queue, &names);
   SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
   FreeStoredNames(&names);
