@@ -43,6 +43,7 @@ if(STUB_IMAGE_SOURCE)
 endif()
 
 add_library(quib_maker STATIC
+  maker/command_program.cpp
   maker/code_page_fixes.cpp
   maker/compress_queue.cpp
   maker/disk.cpp
@@ -52,6 +53,7 @@ add_library(quib_maker STATIC
   maker/file_table.cpp
   maker/inspect.cpp
   maker/install_limit.cpp
+  maker/keywords.cpp
   maker/maker_options.cpp
   maker/maker_settings.cpp
   maker/name_case.cpp
@@ -92,11 +94,13 @@ endif()
 add_executable(maker_tests
   format/package_writer_test.cpp
   format/text_field_test.cpp
+  maker/command_program_test.cpp
   maker/compress_queue_test.cpp
   maker/disk_test.cpp
   maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
+  maker/keywords_test.cpp
   maker/maker_options_test.cpp
   maker/name_case_test.cpp
   maker/name_rules_test.cpp

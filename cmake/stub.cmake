@@ -73,6 +73,7 @@ add_library(quib_stub_core_objects OBJECT
   stub/text_search.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
+  stub/elevation.cpp
   stub/install_dialog.cpp
   stub/host_directory.cpp
   stub/system_dlls.cpp)
@@ -90,7 +91,8 @@ add_custom_command(OUTPUT ${STUB_ICON}
   COMMAND python3 ${CMAKE_SOURCE_DIR}/stub/resources/make_icon.py ${STUB_ICON}
   DEPENDS ${CMAKE_SOURCE_DIR}/stub/resources/make_icon.py
   COMMENT "Drawing the package icon")
-set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS ${STUB_ICON})
+set_source_files_properties(stub/resources/quibstub.rc PROPERTIES OBJECT_DEPENDS
+  "${STUB_ICON};${CMAKE_SOURCE_DIR}/stub/resources/quibstub.manifest")
 
 # libdeflate's licence asks for its notice in every copy, and every
 # QUIBfile carries a copy: its COPYING, byte for byte and terminated by a

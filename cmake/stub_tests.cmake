@@ -29,6 +29,7 @@ add_executable(stub_tests
   stub/file_placement_test.cpp
   stub/install_dialog_test.cpp
   stub/inflate_test.cpp
+  stub/elevation_test.cpp
   tests/gtest_main_win32.cpp)
 target_link_libraries(stub_tests PRIVATE quib_stub_core quib_stub_test_util comctl32)
 target_compile_definitions(stub_tests PRIVATE
@@ -83,11 +84,29 @@ target_link_libraries(stub_dialog_tests PRIVATE quib_stub_test_util comctl32 she
 add_dependencies(stub_dialog_tests record_args)
 gtest_discover_tests(stub_dialog_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
 
-# QUIBfiles started with the switches of deployment tools.
-add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/gtest_main_win32.cpp)
+# QUIBfiles started with the switches of deployment tools, and from folders
+# of any name.
+add_executable(stub_switches_tests tests/stub_switches_test.cpp tests/own_file_e2e_test.cpp
+  tests/gtest_main_win32.cpp)
 target_link_libraries(stub_switches_tests PRIVATE quib_stub_test_util)
 add_dependencies(stub_switches_tests record_args)
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# QUIBfiles whose install directory needs administrator rights: an
+# immutable directory that the fixture makes and always unmakes.
+set(QUIB_IMMUTABLE_DIR ${CMAKE_BINARY_DIR}/immutable)
+foreach(step setup cleanup)
+  add_test(NAME win32.immutable_dir.${step}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/immutable_dir.sh ${step} ${QUIB_IMMUTABLE_DIR})
+endforeach()
+set_tests_properties(win32.immutable_dir.setup PROPERTIES FIXTURES_SETUP immutable_dir)
+set_tests_properties(win32.immutable_dir.cleanup PROPERTIES FIXTURES_CLEANUP immutable_dir)
+add_executable(stub_elevation_tests tests/elevation_e2e_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_elevation_tests PRIVATE quib_stub_test_util)
+target_compile_definitions(stub_elevation_tests PRIVATE
+  "QUIB_IMMUTABLE_DIR=\"${QUIB_IMMUTABLE_DIR}\"")
+gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES FIXTURES_REQUIRED immutable_dir)
 
 # QUIBfiles run beside planted DLLs, with Wine told to look for comctl32.dll
 # and uxtheme.dll where Windows looks first for any DLL that is not one of
@@ -146,6 +165,14 @@ add_test(NAME win32.stub_pe_layout
 add_test(NAME win32.stub_carries_libdeflate_notice
   COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_notice.cmake)
+# The stub's manifest, taken out of the stub, is one that Windows accepts
+# (Wine ignores a malformed one, where Windows refuses to start the
+# program), and the check refuses each kind of fault.
+add_test(NAME win32.stub_manifest
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_manifest.py $<TARGET_FILE:quibstub>)
+add_test(NAME win32.stub_manifest_check_refuses_faults
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_manifest_test.py $<TARGET_FILE:quibstub>
+    ${CMAKE_SOURCE_DIR}/stub/resources/quibstub.manifest)
 add_test(NAME win32.stub_registers_no_seh_handlers
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DFILES=$<TARGET_FILE:quibstub>
     -DFIELD=DllCharacteristics -DMASK=0x400 -DNAME=NO_SEH
@@ -163,3 +190,27 @@ target_compile_definitions(stub_texts_tests PRIVATE
   "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\""
   "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
 gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+
+# The tests above run in the build's 64-bit prefix, where the stub runs
+# under WOW64 as on 64-bit Windows 10 and 11 (cmake/wine-run.in). These run
+# a second time, as win32on32.*, in a 32-bit prefix (QUIB_WINEARCH=win32),
+# as on 32-bit Windows 10: the stub's units, its registry and path
+# lookups, its commands, switches, elevation and start-up. docs/building.md tells what
+# each costs. The lists are read in the 64-bit prefix; each prefix has its
+# registry to itself, so the locks are the 32-bit prefix's own.
+set(ON_WIN32 ENVIRONMENT QUIB_WINEARCH=win32)
+gtest_discover_tests(stub_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-FindLastOfTest.StepsOverSecondBytesOfDoubleByteCharacters"
+  PROPERTIES ${ON_WIN32})
+foreach(target stub_prefix_tests stub_command_tests)
+  gtest_discover_tests(${target} TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+    PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)
+endforeach()
+gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32})
+gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32} FIXTURES_REQUIRED immutable_dir)
+# The demo's photograph is the 64-bit prefix's alone.
+gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-StartupTest.DemoPackageInstallsThroughItsDialog"
+  PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)

@@ -8,6 +8,7 @@
 #include "maker/inspect.h"
 #include "maker/maker_options.h"
 #include "maker/maker_settings.h"
+#include "maker/name_rules.h"
 #include "maker/package_output.h"
 #include "maker/platform.h"
 #include "maker/script_reader.h"
@@ -30,8 +31,12 @@ static const char kHelp[] =
     "       smidquib -h | --help | --version\n"
     "Reads the QUIBscript (given with or without its .qsc) and writes the QUIBfile that\n"
     "its OutFile line names (quib.exe when it names none). Names in the script are taken\n"
-    "relative to the current directory.\n"
+    "relative to the current directory: run the maker in the script's folder, or with\n"
+    "-C and that folder.\n"
     "\n"
+    "  -C DIR              run as if started in the folder DIR, before anything else;\n"
+    "                      allowed with every form above, and more than once, each DIR\n"
+    "                      taken from the one before\n"
     "  --list QUIBfile     print the package's Name, Text, DefaultDir and Silent, each\n"
     "                      file's stored name with its compressed and uncompressed\n"
     "                      sizes, and the commands\n"
@@ -45,11 +50,13 @@ static const char kHelp[] =
     "  --force             with --extract: replace files that are there already\n"
     "  -h, --help          print this help\n"
     "  --version           print the banner\n"
+    "  --                  take what follows as names, also those that begin with -\n"
     "\n"
     "Texts of a QUIBfile are printed in UTF-8, read in the package code page: the\n"
     "system's ANSI code page on Windows; on Linux QUIB_CODEPAGE, or else the locale.\n"
     "Exit code 0 when the QUIBfile was written, or is whole, listed or extracted; 1\n"
-    "otherwise.\n";
+    "otherwise, and for a command line that is not understood, whose usage goes to\n"
+    "standard error.\n";
 
 // Opens the script on `disk` as named, or else with ".qsc" appended.
 // Reports the failure of the last attempt made, then each attempt with its
@@ -74,13 +81,46 @@ static FILE* OpenScriptOrFallback(const MakerDisk* disk, const char* name) {
   return nullptr;
 }
 
+// Appends a blank and `arg` to the command line `line` (capacity `cap`),
+// between quotes when it holds a blank or is empty, so that it can be run
+// as it is shown.
+static void AppendArgument(char* line, size_t cap, const char* arg) {
+  const size_t used = strlen(line);
+  const bool quoted = arg[0] == 0 || strpbrk(arg, " \t") != nullptr;
+  snprintf(line + used, cap - used, quoted ? " \"%s\"" : " %s", arg);
+}
+
+// Notes where the QUIBscript `name` of the command line `options` lies
+// when that is not the current directory, with the command that would run
+// the maker there, for the explanations of names that are not found.
+static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name) {
+  const size_t n = DirectoryLength(name, "\\/");
+  char folder[1024];
+  if (n == 0 || n >= sizeof(folder)) return;
+  memcpy(folder, name, n);
+  // Without its separator, unless that is all of it ("/", "C:\\").
+  folder[n > 1 && name[n - 2] != ':' ? n - 1 : n] = 0;
+  if (IsCurrentDir(folder)) return;
+  char command[2048] = "smidquib";
+  for (int i = 0; i < options->folder_count; ++i) {
+    AppendArgument(command, sizeof(command), "-C");
+    AppendArgument(command, sizeof(command), options->folders[i]);
+  }
+  AppendArgument(command, sizeof(command), "-C");
+  AppendArgument(command, sizeof(command), folder);
+  AppendArgument(command, sizeof(command), name + n);
+  // A command cut by its buffer would be wrong.
+  if (strlen(command) + 1 < sizeof(command)) NoteScriptElsewhere(folder, command);
+}
+
 // Turns the QUIBscript `name` into the QUIBfile it names. Returns the exit
 // code.
-static int MakeQuibfile(const char* name) {
+static int MakeQuibfile(const MakerOptions* options, const char* name) {
   if (CheckPackageCodePage() != 0) return 1;
   const MakerDisk* disk = SystemDisk();
   FILE* script = OpenScriptOrFallback(disk, name);
   if (script == nullptr) return 1;
+  NoteWhereTheScriptLies(options, name);
 
   // What the script sets and the files it adds: one run a process, so
   // these live as long as it does.
@@ -127,12 +167,45 @@ static int MakeQuibfile(const char* name) {
   return 0;
 }
 
+// Prints on standard error, behind the banner, what is wrong with the
+// command line `options`, and the usage. Returns the exit code.
+static int ShowUsage(const MakerOptions* options) {
+  if (options->mistake == kUsageUnknownOption) {
+    Explain("Unknown option \"%s\"\n", options->unknown);
+  } else if (options->mistake == kUsageFolderMissing) {
+    Explain("-C needs the folder to run in after it\n");
+  } else if (options->mistake == kUsageTooManyFolders) {
+    Explain("At most %d -C options are taken\n", kMaxFolderChanges);
+  }
+  Explain("%s", UsageOf(options->usage_of));
+  Explain("smidquib --help lists every option\n");
+  return 1;
+}
+
+// Changes to the folders of the -C options of `options`, one after the
+// other. Returns 0, or 1 after saying which one could not be changed to.
+static int ChangeFolders(const MakerOptions* options) {
+  for (int i = 0; i < options->folder_count; ++i) {
+    const char* folder = options->folders[i];
+    const int error = ChangeCurrentDir(folder);
+    if (error != 0) {
+      errno = error;
+      PrintError("Can't change to folder");
+      ExplainName("Tried the folder", folder, ": %s\n", strerror(error));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int RunMaker(int argc, char** argv) {
   MakerOptions options;
   ParseMakerOptions(argc, argv, &options);
   // A listing for programs is JSON alone.
   const bool json_listing = options.action == kActionList && options.json;
   if (!json_listing) printf("%s", kBanner);
+  if (options.action == kActionUsage) return ShowUsage(&options);
+  if (ChangeFolders(&options) != 0) return 1;
   switch (options.action) {
     case kActionVersion:
       return 0;
@@ -145,11 +218,8 @@ int RunMaker(int argc, char** argv) {
       return VerifyQuibfile(options.file);
     case kActionExtract:
       return ExtractQuibfile(options.file, options.dir, options.force);
-    case kActionUsage:
-      printf("%s", UsageOf(options.usage_of));
-      return 1;
     default:
-      return MakeQuibfile(options.file);
+      return MakeQuibfile(&options, options.file);
   }
 }
 

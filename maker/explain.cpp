@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
+#include "format/text_field.h"
 #include "maker/name_rules.h"
 #include "maker/platform.h"
 
@@ -46,6 +48,27 @@ void ExplainName(const char* what, const char* name, const char* format, ...) {
   va_start(args, format);
   vfprintf(stderr, format, args);
   va_end(args);
+}
+
+// The note of NoteScriptElsewhere; empty while there is none.
+static char g_script_folder[1024];
+static char g_script_command[2048];
+
+void NoteScriptElsewhere(const char* folder, const char* command) {
+  g_script_folder[0] = 0;
+  if (strlen(folder) >= sizeof(g_script_folder) || strlen(command) >= sizeof(g_script_command)) {
+    return;
+  }
+  SetField(g_script_command, sizeof(g_script_command), command);
+  SetField(g_script_folder, sizeof(g_script_folder), folder);
+}
+
+void ExplainScriptElsewhere() {
+  if (g_script_folder[0] == 0) return;
+  Explain(
+      "The QUIBscript lies in \"%s\", but the names in it are taken relative to the current "
+      "directory: run the maker there, or as %s\n",
+      g_script_folder, g_script_command);
 }
 
 void ExplainPattern(const char* pattern, const char* reason) {

@@ -30,6 +30,19 @@ void ExplainName(const char* what, const char* name, const char* format, ...)
 // a relative one), and `reason`.
 void ExplainPattern(const char* pattern, const char* reason);
 
+// Notes, for the rest of the run, that the QUIBscript lies in the folder
+// `folder` (as the command line named it), which is not the current
+// directory, and that `command` would run the maker in it. Texts that do
+// not fit the note's fields leave no note.
+void NoteScriptElsewhere(const char* folder, const char* command);
+
+// After the explanation of a relative name that was not found: when a
+// note says that the script lies in another folder, prints on standard
+// error, behind what standard output holds, that the names of a script
+// are taken relative to the current directory, and how to run the maker
+// in the script's folder.
+void ExplainScriptElsewhere();
+
 }  // namespace quib
 
 #endif  // QUIB_MAKER_EXPLAIN_H_

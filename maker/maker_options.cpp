@@ -17,14 +17,53 @@ const char* UsageOf(int action) {
   }
 }
 
+// Whether `arg` is one of the options that stand alone: -h, --help and
+// --version.
+static bool IsAloneOption(const char* arg) {
+  return strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 || strcmp(arg, "--version") == 0;
+}
+
+// Takes the -C options out of `argv` into `options`, and the other
+// arguments, in their order, into `rest` (room for argc pointers), with
+// their count in `*rest_count`. Returns false, with the mistake set, when
+// a -C is not followed by a folder or there are too many of them.
+static bool TakeFolders(int argc, char** argv, MakerOptions* options, char** rest,
+                        int* rest_count) {
+  *rest_count = 0;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--") == 0) options_end = true;
+    if (options_end || strcmp(argv[i], "-C") != 0) {
+      rest[(*rest_count)++] = argv[i];
+      continue;
+    }
+    if (i + 1 == argc) {
+      options->mistake = kUsageFolderMissing;
+      return false;
+    }
+    if (options->folder_count == kMaxFolderChanges) {
+      options->mistake = kUsageTooManyFolders;
+      return false;
+    }
+    options->folders[options->folder_count++] = argv[++i];
+  }
+  return true;
+}
+
 void ParseMakerOptions(int argc, char** argv, MakerOptions* options) {
   memset(options, 0, sizeof(*options));
-  if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
-    options->action = kActionHelp;
+  // What is left once the folders are taken out: at most argc - 1. No
+  // command line of the maker comes near this many.
+  char* args[256];
+  int count = 0;
+  if (argc > (int)(sizeof(args) / sizeof(args[0])) ||
+      !TakeFolders(argc, argv, options, args, &count)) {
+    options->action = kActionUsage;
+    options->usage_of = kActionMake;
     return;
   }
-  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-    options->action = kActionVersion;
+  if (count == 1 && IsAloneOption(args[0])) {
+    options->action = strcmp(args[0], "--version") == 0 ? kActionVersion : kActionHelp;
     return;
   }
   int action = kActionMake;
@@ -32,8 +71,8 @@ void ParseMakerOptions(int argc, char** argv, MakerOptions* options) {
   const char* names[2] = {nullptr, nullptr};
   int name_count = 0;
   bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+  for (int i = 0; i < count; ++i) {
+    const char* arg = args[i];
     int chosen = kActionMake;
     if (!options_end && strcmp(arg, "--") == 0) {
       options_end = true;
@@ -51,22 +90,24 @@ void ParseMakerOptions(int argc, char** argv, MakerOptions* options) {
       options->json = 1;
     } else if (!options_end && strcmp(arg, "--force") == 0) {
       options->force = 1;
-    } else if (!options_end && (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0 ||
-                                strcmp(arg, "--version") == 0)) {
+    } else if (!options_end && IsAloneOption(arg)) {
       misplaced = 1;  // these stand alone
+    } else if (!options_end && arg[0] == '-' && arg[1] != 0) {
+      if (options->unknown == nullptr) options->unknown = arg;
     } else {
       if (name_count < 2) names[name_count] = arg;
       ++name_count;
     }
   }
   const int wanted_names = action == kActionExtract ? 2 : 1;
-  const bool fits = !misplaced && name_count == wanted_names &&
+  const bool fits = !misplaced && options->unknown == nullptr && name_count == wanted_names &&
                     (!options->json || action == kActionList) &&
                     (!options->force || action == kActionExtract);
   options->file = names[0];
   options->dir = action == kActionExtract ? names[1] : nullptr;
   options->action = fits ? action : kActionUsage;
   options->usage_of = action;
+  if (options->unknown != nullptr) options->mistake = kUsageUnknownOption;
 }
 
 }  // namespace quib

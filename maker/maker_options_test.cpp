@@ -2,6 +2,7 @@
 #include "maker/maker_options.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ TEST(MakerOptionsTest, CommandLines) {
     const char *file, *dir;
   } cases[] = {
       {{"setup.qsc"}, kActionMake, kActionMake, 0, 0, "setup.qsc", nullptr},
-      {{"-x.qsc"}, kActionMake, kActionMake, 0, 0, "-x.qsc", nullptr},
+      {{"--", "-x.qsc"}, kActionMake, kActionMake, 0, 0, "-x.qsc", nullptr},
+      {{"-"}, kActionMake, kActionMake, 0, 0, "-", nullptr},
       {{"--", "--list"}, kActionMake, kActionMake, 0, 0, "--list", nullptr},
       {{"-h"}, kActionHelp, 0, 0, 0, nullptr, nullptr},
       {{"--help"}, kActionHelp, 0, 0, 0, nullptr, nullptr},
@@ -59,6 +61,10 @@ TEST(MakerOptionsTest, CommandLines) {
       {{"--extract", "--json", "a.exe", "out"}, kActionUsage, kActionExtract, 1, 0, "a.exe", "out"},
       {{"--list", "--verify", "a.exe"}, kActionUsage, kActionList, 0, 0, "a.exe", nullptr},
       {{"--list", "--list", "a.exe"}, kActionUsage, kActionList, 0, 0, "a.exe", nullptr},
+      // What begins with "-" and is no option, before "--".
+      {{"-x.qsc"}, kActionUsage, kActionMake, 0, 0, nullptr, nullptr},
+      {{"--list", "-v", "a.exe"}, kActionUsage, kActionList, 0, 0, "a.exe", nullptr},
+      {{"-c", "pkg", "a.qsc"}, kActionUsage, kActionMake, 0, 0, "pkg", nullptr},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv{const_cast<char*>("smidquib")};
@@ -79,6 +85,56 @@ TEST(MakerOptionsTest, CommandLines) {
     EXPECT_STREQ(o.dir, c.dir) << line;
   }
   EXPECT_STREQ(UsageOf(kActionMake), "Usage: smidquib QUIBscript.qsc\n");
+}
+
+// The parsed line of `args`.
+MakerOptions Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "smidquib");
+  MakerOptions o;
+  ParseMakerOptions((int)args.size(), const_cast<char**>(args.data()), &o);
+  return o;
+}
+
+TEST(MakerOptionsTest, FoldersToRunInAndTheMistakesOfALine) {
+  // -C anywhere before "--", as often as need be, in their order; what is
+  // left is read as without them.
+  MakerOptions o = Parse({"-C", "a", "--list", "-C", "b c", "x.exe", "-C", "-C"});
+  EXPECT_EQ(o.action, kActionList);
+  EXPECT_STREQ(o.file, "x.exe");
+  ASSERT_EQ(o.folder_count, 3);
+  EXPECT_STREQ(o.folders[0], "a");
+  EXPECT_STREQ(o.folders[1], "b c");
+  EXPECT_STREQ(o.folders[2], "-C");
+  for (const char* alone : {"-h", "--help", "--version"}) {
+    o = Parse({"-C", "pkg", alone});
+    EXPECT_EQ(o.action, strcmp(alone, "--version") == 0 ? kActionVersion : kActionHelp) << alone;
+    EXPECT_EQ(o.folder_count, 1);
+  }
+  o = Parse({"--", "-C", "pkg"});
+  EXPECT_EQ(o.action, kActionUsage);
+  EXPECT_EQ(o.folder_count, 0);
+  EXPECT_EQ(o.mistake, kUsageOnly);
+  o = Parse({"setup.qsc", "-C"});
+  EXPECT_EQ(o.action, kActionUsage);
+  EXPECT_EQ(o.mistake, kUsageFolderMissing);
+  std::vector<const char*> many;
+  for (int i = 0; i <= kMaxFolderChanges; ++i) {
+    many.push_back("-C");
+    many.push_back(".");
+  }
+  many.push_back("setup.qsc");
+  EXPECT_EQ(Parse(many).mistake, kUsageTooManyFolders);
+  many.erase(many.begin(), many.begin() + 2);
+  EXPECT_EQ(Parse(many).action, kActionMake);
+  EXPECT_EQ(Parse(many).folder_count, kMaxFolderChanges);
+  // The first unknown option is named.
+  o = Parse({"setup.qsc", "--verbose", "-q"});
+  EXPECT_EQ(o.action, kActionUsage);
+  EXPECT_EQ(o.mistake, kUsageUnknownOption);
+  EXPECT_STREQ(o.unknown, "--verbose");
+  o = Parse({"a.qsc", "b.qsc"});
+  EXPECT_EQ(o.mistake, kUsageOnly);
+  EXPECT_EQ(Parse({}).mistake, kUsageOnly);
   EXPECT_STREQ(UsageOf(kActionExtract), "Usage: smidquib --extract [--force] QUIBfile DIR\n");
 }
 

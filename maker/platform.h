@@ -41,6 +41,17 @@ int WriteFailureReason(FILE* stream, int reported);
 // own terms, or "?" when it cannot be told; for messages.
 void GetCurrentDir(char* dir, size_t cap);
 
+// Makes the folder `dir`, named on the command line in the system's own
+// terms, the current directory, as chdir does; on POSIX a folder that is
+// not there as named is looked for as Windows would find it (backslashes,
+// letter case). Returns 0, or the errno value of the failure: ENOENT for
+// a folder that is not there, ENOTDIR for a file.
+int ChangeCurrentDir(const char* dir);
+
+// Whether the folder `dir`, named as for ChangeCurrentDir, is the current
+// directory.
+bool IsCurrentDir(const char* dir);
+
 // Room for the path of an extraction's folder in the system's terms.
 const size_t kExtractRootSize = kSystemPathSize;
 

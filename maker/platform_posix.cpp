@@ -284,6 +284,30 @@ void GetCurrentDir(char* dir, size_t cap) {
   if (getcwd(dir, cap) == nullptr) SetField(dir, cap, "?");
 }
 
+// `dir` as this file system has it: as named when that is there, else as
+// Windows would find it. Returns 0, or an errno value.
+static int MapFolder(const char* dir, char* out, size_t cap) {
+  struct stat info;
+  if (stat(dir, &info) != 0) return MapPath(dir, false, out, cap);
+  if (strlen(dir) >= cap) return ENAMETOOLONG;
+  SetField(out, cap, dir);
+  return 0;
+}
+
+int ChangeCurrentDir(const char* dir) {
+  char path[kMappedPathSize];
+  const int error = MapFolder(dir, path, sizeof(path));
+  if (error != 0) return error;
+  return chdir(path) == 0 ? 0 : errno;
+}
+
+bool IsCurrentDir(const char* dir) {
+  char path[kMappedPathSize];
+  struct stat a, b;
+  return MapFolder(dir, path, sizeof(path)) == 0 && stat(path, &a) == 0 && stat(".", &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Copies the normalized search `normalized` up to its last component into
 // `dir` (empty for the current directory) and returns that component.
 static const char* SplitMask(const char* normalized, char* dir, size_t cap) {

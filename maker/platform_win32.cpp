@@ -167,6 +167,39 @@ void GetCurrentDir(char* dir, size_t cap) {
   if (n == 0 || n >= cap) SetField(dir, cap, "?");
 }
 
+int ChangeCurrentDir(const char* dir) {
+  if (SetCurrentDirectoryA(dir)) return 0;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EINVAL;
+  }
+}
+
+// The full path of `dir` in `full` (capacity MAX_PATH), without a
+// backslash at its end unless it is a drive's root. Returns false when it
+// cannot be told.
+static bool FullFolderPath(const char* dir, char* full) {
+  const DWORD n = GetFullPathNameA(dir, MAX_PATH, full, nullptr);
+  if (n == 0 || n >= MAX_PATH) return false;
+  size_t length = n;
+  if (length > 3 && full[length - 1] == '\\') full[length - 1] = 0;
+  return true;
+}
+
+bool IsCurrentDir(const char* dir) {
+  char a[MAX_PATH], b[MAX_PATH];
+  return FullFolderPath(dir, a) && FullFolderPath(".", b) && lstrcmpiA(a, b) == 0;
+}
+
 // Whether the found entry is a link to another file or directory: a
 // reparse point whose tag stands for another name (a symbolic link, a
 // junction), as opposed to one that holds data of its own (a file that the

@@ -8,8 +8,10 @@
 #include <string.h>
 
 #include "format/text_field.h"
+#include "maker/command_program.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
+#include "maker/keywords.h"
 #include "maker/name_case.h"
 #include "maker/name_rules.h"
 #include "maker/disk.h"
@@ -105,6 +107,53 @@ __attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* que
     va_end(args);
   }
   return 1;
+}
+
+// Ends the reading at the line `line_number`, which is no statement: its
+// first word is `word`, and `rest` follows the space after it.
+static int FailOnToken(CompressQueue* queue, const char* word, const char* rest, int line_number) {
+  DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+  if (!queue->failed) ExplainInvalidToken(word, rest);
+  return 1;
+}
+
+// Characters of the package code page in `text`.
+static int CountCharacters(const char* text) {
+  const unsigned code_page = PackageCodePage();
+  int count = 0;
+  for (size_t n; (n = CodePageCharacterLength(code_page, text)) != 0; text += n) ++count;
+  return count;
+}
+
+// Warns when the `setting` (Name or Text) of line `line_number` keeps less
+// than its argument, `stored` of `argument`, and says how much it kept.
+static void WarnOfCut(CompressQueue* queue, const char* setting, const char* stored,
+                      const char* argument, int line_number) {
+  if (strlen(stored) == strlen(argument)) return;
+  QueuePrintf(queue,
+              "Warning: the %s on line %d is cut to its first %d characters (of %d): a %s holds "
+              "%d bytes\n",
+              setting, line_number, CountCharacters(stored), CountCharacters(argument), setting,
+              (int)kTextFieldSize - 1);
+}
+
+// Warns when the installer cannot start the command `command` of the
+// ExecFile line `line_number`: it names no program, or only a document.
+static void WarnOfNoProgram(CompressQueue* queue, const char* command, int line_number) {
+  char document[kCommandListSize];
+  const int program = FindCommandProgram(PackageCodePage(), command, document, sizeof(document));
+  if (program == kCommandNamesNothing) {
+    QueuePrintf(queue,
+                "Warning: the ExecFile command on line %d names no program: the installer starts "
+                "nothing for it\n",
+                line_number);
+  } else if (program == kCommandNamesDocument) {
+    QueuePrintf(queue,
+                "Warning: \"%s\" on line %d is no program that Windows starts (.exe, .com, .bat or "
+                ".cmd), so the installer cannot start it; to open a document, write: ExecFile "
+                "$SYSDIR\\cmd.exe /c start \"\" \"%s\"\n",
+                document, line_number, document);
+  }
 }
 
 // Warns of every "$" word of `text` that is a path variable apart from
@@ -226,6 +275,51 @@ static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames
   return QueueFile(queue, disk, joined, entry_out_path, line_number);
 }
 
+// Warns that the AddFile line `line_number`, whose `pattern` (its directory
+// `dir_length` bytes long) found nothing but folders, added nothing, and
+// tells how to add files of a folder: `named` when the pattern has no
+// wildcards and so names a folder; `first_folder` is the first folder that
+// a wildcard found, "." and ".." passed over, or empty when there is none.
+static void WarnOfFolders(CompressQueue* queue, const char* pattern, size_t dir_length, bool named,
+                          const char* first_folder, int line_number) {
+  // As the line could be written again: without the blanks that the
+  // search drops from its end.
+  int n = (int)strlen(pattern);
+  while (n > 0 && pattern[n - 1] == ' ') --n;
+  if (named) {
+    QueuePrintf(queue,
+                "Warning: \"%.*s\" on line %d is a folder, and AddFile adds files only: write "
+                "\"AddFile %.*s\\*\" for the files in it, or \"AddTree %.*s\" for every file below "
+                "it\n",
+                n, pattern, line_number, n, pattern, n, pattern);
+    return;
+  }
+  if (first_folder[0] == 0) {
+    QueuePrintf(queue, "Warning: \"%.*s\" on line %d finds no file, and AddFile added nothing\n", n,
+                pattern, line_number);
+    return;
+  }
+  // "dir\\*" asks for the whole folder, which AddTree takes; a narrower
+  // wildcard asks for some of its folders, of which AddTree takes one.
+  const char* mask = pattern + dir_length;
+  const bool whole = strcmp(mask, "*") == 0 || strcmp(mask, "*.*") == 0;
+  char tree[2 * kPathFieldSize];
+  if (!whole) {
+    snprintf(tree, sizeof(tree), "%.*s%s", (int)dir_length, pattern, first_folder);
+  } else if (dir_length == 0) {
+    SetField(tree, sizeof(tree), ".");
+  } else {
+    // The folder without its backslash, unless that is all of it.
+    const int k =
+        dir_length > 1 && pattern[dir_length - 2] != ':' ? (int)dir_length - 1 : (int)dir_length;
+    snprintf(tree, sizeof(tree), "%.*s", k, pattern);
+  }
+  QueuePrintf(queue,
+              "Warning: \"%.*s\" on line %d finds only folders, and AddFile adds files only: write "
+              "\"AddTree %s\" for every file below %s\n",
+              n, pattern, line_number, tree, whole ? "the folder" : "the first of them");
+}
+
 // Carries out the AddFile statement on `line_number`: every file that
 // `pattern` finds on `disk` is queued with the current output path.
 static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
@@ -251,9 +345,9 @@ static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredN
   if (search == nullptr) {
     DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
     if (!queue->failed) {
-      ExplainPattern(pattern, strlen(pattern) < kPathFieldSize
-                                  ? "no file matches it"
-                                  : "it is longer than 259 characters");
+      const bool fits = strlen(pattern) < kPathFieldSize;
+      ExplainPattern(pattern, fits ? "no file matches it" : "it is longer than 259 characters");
+      if (fits && IsRelativeName(pattern)) ExplainScriptElsewhere();
     }
     return 1;
   }
@@ -265,11 +359,25 @@ static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredN
   // could wait forever or never end.
   const bool named = !HasWildcards(pattern + dir_length);
   int result = 0;
+  bool only_folders = true;
+  // The first folder found other than "." and "..", for the warning.
+  char first_folder[kPathFieldSize] = "";
   do {
-    if (found.is_directory || (found.is_special && !named)) continue;
+    if (found.is_directory) {
+      const bool dots = strcmp(found.found, ".") == 0 || strcmp(found.found, "..") == 0;
+      if (!dots && first_folder[0] == 0 && found.refusal.reason == kTextConverted) {
+        SetField(first_folder, sizeof(first_folder), found.name);
+      }
+      continue;
+    }
+    only_folders = false;
+    if (found.is_special && !named) continue;
     result = AddFoundFile(disk, queue, names, folder, "", out_path, found, line_number);
   } while (result == 0 && disk->find_next(search, &found));
   disk->find_done(search);
+  if (result == 0 && only_folders) {
+    WarnOfFolders(queue, pattern, dir_length, named, first_folder, line_number);
+  }
   return result;
 }
 
@@ -315,7 +423,13 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
   FindData found;
   const MakerDisk* disk = walk->disk;
   FindHandle* search = disk->find_first(disk->context, pattern, &found);
-  if (search == nullptr) return FailFolder(walk, folder, "it is not a folder that can be read");
+  if (search == nullptr) {
+    FailFolder(walk, folder, "it is not a folder that can be read");
+    // The tree's own folder, named by the script.
+    const bool named = below_start == folder_length;
+    if (!walk->queue->failed && named && IsRelativeName(folder)) ExplainScriptElsewhere();
+    return 1;
+  }
   // The subfolders, taken once the files are in: their names one after the
   // other, each with its terminating zero.
   char* subfolders = nullptr;
@@ -455,8 +569,7 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
     if (*keyword == 0 || *keyword == '#' || *keyword == ';') continue;
     char* argument = strchr(keyword, ' ');
     if (argument == nullptr) {
-      if (strcmp(keyword, "Silent") != 0)
-        return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      if (strcmp(keyword, "Silent") != 0) return FailOnToken(queue, keyword, "", line_number);
       argument = keyword + strlen(keyword);
     } else {
       *argument++ = 0;
@@ -472,14 +585,18 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
     if (SameNameIgnoringCase(keyword, "Name")) {
       SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
       QueuePrintf(queue, "Name set to: \"%s\"\n", settings->name);
+      WarnOfCut(queue, "Name", settings->name, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "Text")) {
       SetFieldByCharacters(settings->text, sizeof(settings->text), argument);
       QueuePrintf(queue, "Text set to: \"%s\"\n", settings->text);
+      WarnOfCut(queue, "Text", settings->text, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "OutFile")) {
       SetFieldByCharacters(settings->out_file, sizeof(settings->out_file), argument);
       QueuePrintf(queue, "Output file set to: \"%s\"\n", settings->out_file);
     } else if (SameNameIgnoringCase(keyword, "ExecFile")) {
+      const size_t listed = strlen(settings->commands);
       AppendCommand(settings, argument, queue);
+      if (strlen(settings->commands) != listed) WarnOfNoProgram(queue, argument, line_number);
     } else if (SameNameIgnoringCase(keyword, "DefaultDir")) {
       SetFieldByCharacters(settings->default_dir, sizeof(settings->default_dir), argument);
       QueuePrintf(queue, "Default install directory set to: \"%s\"\n", settings->default_dir);
@@ -497,7 +614,7 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
       WarnOfMiscasedVariables(queue, argument, line_number);
       if (AddFolderTree(disk, queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
-      return DrainAndFail(queue, "Invalid token on line %d\n", line_number);
+      return FailOnToken(queue, keyword, argument, line_number);
     }
   }
   return DrainCompressQueue(queue);

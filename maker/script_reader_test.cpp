@@ -48,7 +48,7 @@ TEST_F(ScriptTest, EveryKeywordSetsItsSettingAndSaysSo) {
                 "Text Installs \"things\"  \n"
                 "OutFile setup.exe\n"
                 "DefaultDir $PROGRAMFILES\\Tools\n"
-                "ExecFile readme.txt\n"
+                "ExecFile notepad.exe readme.txt\n"
                 "SetOutPath Plugins\n"
                 "Silent\n"),
             0);
@@ -57,14 +57,14 @@ TEST_F(ScriptTest, EveryKeywordSetsItsSettingAndSaysSo) {
             "Text set to: \"Installs \"things\"  \"\n"
             "Output file set to: \"setup.exe\"\n"
             "Default install directory set to: \"$PROGRAMFILES\\Tools\"\n"
-            "Post-install execute: \"readme.txt\"\n"
+            "Post-install execute: \"notepad.exe readme.txt\"\n"
             "Output path set to: \"Plugins\\\"\n"
             "Silent flag set.\n");
   EXPECT_STREQ(settings_.name, "My Package");
   EXPECT_STREQ(settings_.text, "Installs \"things\"  ");
   EXPECT_STREQ(settings_.out_file, "setup.exe");
   EXPECT_STREQ(settings_.default_dir, "$PROGRAMFILES\\Tools");
-  EXPECT_STREQ(settings_.commands, "|readme.txt");
+  EXPECT_STREQ(settings_.commands, "|notepad.exe readme.txt");
   EXPECT_EQ(settings_.silent, 1);
 }
 
@@ -78,18 +78,32 @@ TEST_F(ScriptTest, KeywordsIgnoreLetterCaseAndIndentingSpaces) {
 }
 
 TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
+  const std::string keywords =
+      "the keywords are Name, Text, OutFile, DefaultDir, SetOutPath, AddFile, AddTree, ExecFile "
+      "and Silent\n";
   struct Case {
     const char* script;
     const char* message;
+    std::string explained;  // on standard error; null for a failure of another kind
   } cases[] = {
-      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n"},
-      {"\tName indented by a tab\n", "Invalid token on line 1\n"},
-      {"Name\tseparated by a tab\n", "Invalid token on line 1\n"},
-      {"Name a\nName\n", "Invalid token on line 2\n"},
-      {"silent\n", "Invalid token on line 1\n"},
-      {"SILENT\n", "Invalid token on line 1\n"},
-      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n"},
-      {"\r\n\r\nFoo bar", "Invalid token on line 3\n"},
+      {"# one\n; two\n   # three\n\n    \nBogus x\n", "Invalid token on line 6\n",
+       "\"Bogus\" is not a keyword: " + keywords},
+      {"\tName indented by a tab\n", "Invalid token on line 1\n",
+       "A tab stands before \"Name\": indent a statement with spaces, or not at all\n"},
+      {"Name\tseparated by a tab\n", "Invalid token on line 1\n",
+       "A tab separates \"Name\" from its argument: write a space there\n"},
+      {"OutFile\tsetup.exe\n", "Invalid token on line 1\n",
+       "A tab separates \"OutFile\" from its argument: write a space there\n"},
+      {"Name a\nName\n", "Invalid token on line 2\n",
+       "\"Name\" needs its argument, a text, after a space\n"},
+      {"silent\n", "Invalid token on line 1\n",
+       "\"silent\" alone must be written \"Silent\", in that letter case\n"},
+      {"SILENT\n", "Invalid token on line 1\n",
+       "\"SILENT\" alone must be written \"Silent\", in that letter case\n"},
+      {"  AdFile readme.txt\n", "Invalid token on line 1\n",
+       "\"AdFile\" is not a keyword: did you mean AddFile?\n"},
+      {"Silent\nAddFile no-such-file.txt\n", "AddFile failed on line 2 (file not found)\n", ""},
+      {"\r\n\r\nFoo bar", "Invalid token on line 3\n", "\"Foo\" is not a keyword: " + keywords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -97,6 +111,9 @@ TEST_F(ScriptTest, ErrorsNameTheLineCountingEveryLineRead) {
     const std::string messages = Messages();
     ASSERT_GE(messages.size(), strlen(c.message));
     EXPECT_EQ(messages.substr(messages.size() - strlen(c.message)), c.message);
+    if (!c.explained.empty()) {
+      EXPECT_EQ(err_, c.explained);
+    }
   }
 }
 
@@ -106,8 +123,11 @@ TEST_F(ScriptTest, ArgumentsAreTakenAsWrittenAndCutToTheirFields) {
                 "\nDefaultDir " + std::string(300, 'd') + "\n"),
             0);
   EXPECT_EQ(std::string(settings_.name), long_name.substr(0, 127));
-  EXPECT_NE(Messages().find("Name set to: \"" + long_name.substr(0, 127) + "\"\n"),
-            std::string::npos);
+  EXPECT_NE(Messages().find("Name set to: \"" + long_name.substr(0, 127) +
+                            "\"\nWarning: the Name on line 1 is cut to its first 127 characters "
+                            "(of 200): a Name holds 127 bytes\n"),
+            std::string::npos)
+      << Messages();
   EXPECT_STREQ(settings_.text, "\"quoted\"");
   EXPECT_EQ(strlen(settings_.out_file), 259u);
   EXPECT_EQ(strlen(settings_.default_dir), 259u);
@@ -236,6 +256,8 @@ TEST_F(ScriptTest, ExecFileWarningsAndTheListLimit) {
             "Post-install execute: \"first\"\n"
             "Warning: post-install execute command can not have '|' in it.\n"
             "Post-install execute: \"\"\n"
+            "Warning: the ExecFile command on line 3 names no program: the installer starts "
+            "nothing for it\n"
             "Post-install execute: \"second\"\n");
   EXPECT_STREQ(settings_.commands, "|first||second");
 
@@ -276,7 +298,10 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
                 std::to_string(table_.entries[2].compressed_size) +
                 "/2 bytes)\n"
                 "Added file 4: \"b.txt\" (" +
-                std::to_string(table_.entries[3].compressed_size) + "/3 bytes)\n");
+                std::to_string(table_.entries[3].compressed_size) +
+                "/3 bytes)\n"
+                "Warning: \"src\\su*\" on line 5 finds only folders, and AddFile adds files "
+                "only: write \"AddTree src\\sub\" for every file below the first of them\n");
   ASSERT_EQ(table_.count, 4);
   EXPECT_STREQ(table_.entries[0].out_path, "docs\\");
   EXPECT_STREQ(table_.entries[2].out_path, "");
@@ -338,12 +363,51 @@ TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
   EXPECT_EQ(messages.substr(messages.size() - 25), "AddFile failed on line 2\n");
 }
 
-TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothing) {
+// A pattern that finds folders and no file adds nothing, and says how to
+// add the files of a folder; the run goes on.
+TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothingAndSaySo) {
   files_.AddFolder("only/one");
   files_.AddFolder("only/two");
-  ASSERT_EQ(Run("AddFile only\\*\nAddFile only\n"), 0);
-  EXPECT_EQ(Messages(), "");
-  EXPECT_EQ(table_.count, 0);
+  files_.AddFolder("empty");
+  files_.AddFolder("d/tools");
+  files_.AddFile("d/x.txt", "x");
+  struct Case {
+    const char* line;
+    const char* warning;
+  } cases[] = {
+      {"AddFile only\n",
+       "Warning: \"only\" on line 1 is a folder, and AddFile adds files only: write \"AddFile "
+       "only\\*\" for the files in it, or \"AddTree only\" for every file below it\n"},
+      // The blank that the search drops is left out of the lines to write.
+      {"AddFile only \n",
+       "Warning: \"only\" on line 1 is a folder, and AddFile adds files only: write \"AddFile "
+       "only\\*\" for the files in it, or \"AddTree only\" for every file below it\n"},
+      {"AddFile only\\*\n",
+       "Warning: \"only\\*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\" for every file below the folder\n"},
+      {"AddFile only\\t*\n",
+       "Warning: \"only\\t*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\\two\" for every file below the first of them\n"},
+      {"AddFile o*\n",
+       "Warning: \"o*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree only\" for every file below the first of them\n"},
+      {"AddFile empty\\*.*\n",
+       "Warning: \"empty\\*.*\" on line 1 finds no file, and AddFile added nothing\n"},
+      {"AddFile d\\t*\n",
+       "Warning: \"d\\t*\" on line 1 finds only folders, and AddFile adds files only: write "
+       "\"AddTree d\\tools\" for every file below the first of them\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(Run(c.line), 0);
+    EXPECT_EQ(Messages(), c.warning);
+    EXPECT_EQ(table_.count, 0);
+    EXPECT_EQ(err_, "");
+  }
+  // A folder found beside a file is passed over as ever, without a word.
+  ASSERT_EQ(Run("AddFile d\\*\n"), 0);
+  EXPECT_EQ(Messages().find("Warning"), std::string::npos) << Messages();
+  EXPECT_EQ(table_.count, 1);
 }
 
 // A tree's files come folder by folder, each folder's files before its

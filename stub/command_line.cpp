@@ -62,19 +62,29 @@ int HasPrefix(const char* arg, const char* name, const char** rest) {
   return 1;
 }
 
+// The switches, each ended by its zero byte: the two that take a value,
+// then those that stand alone. One text, not a table of pointers, each of
+// which would need a base relocation.
+const char kSwitches[] = "/dir=\0/log=\0/quiet\0/passive\0/?\0/elevated";
+
 // Carries out one argument.
 void TakeArgument(const char* arg, InstallOptions* options) {
-  const char* rest;
-  if (HasPrefix(arg, "/dir=", &rest)) {
-    SetField(options->dir, kPathFieldSize, rest);
-  } else if (HasPrefix(arg, "/log=", &rest)) {
-    SetField(options->log, kPathFieldSize, rest);
-  } else if (HasPrefix(arg, "/quiet", &rest) && *rest == 0) {
-    options->quiet = 1;
-  } else if (HasPrefix(arg, "/passive", &rest) && *rest == 0) {
-    options->passive = 1;
-  } else if (HasPrefix(arg, "/?", &rest) && *rest == 0) {
-    options->help = 1;
+  char* const values[] = {options->dir, options->log};
+  int* const flags[] = {&options->quiet, &options->passive, &options->help, &options->elevated};
+  const char* name = kSwitches;
+  for (int i = 0; i < 6; ++i) {
+    const char* rest;
+    // A switch that stands alone must be the whole argument.
+    if (HasPrefix(arg, name, &rest) && (i < 2 || *rest == 0)) {
+      if (i < 2) {
+        SetField(values[i], kPathFieldSize, rest);
+      } else {
+        *flags[i - 2] = 1;
+      }
+      return;
+    }
+    while (*name++ != 0) {
+    }
   }
 }
 

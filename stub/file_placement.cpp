@@ -81,7 +81,7 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
 
 }  // namespace
 
-void CreateDirectories(const char* path) {
+uint32_t CreateDirectories(const char* path) {
   char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), path);
   const int last = FindLastBackslash(dir);
@@ -97,14 +97,18 @@ void CreateDirectories(const char* path) {
       if (dir[first] == '\\') ++first;
     }
   }
+  uint32_t parent = 0;
   if (last >= first) {
     dir[last] = 0;
-    CreateDirectories(dir);
+    parent = CreateDirectories(dir);
     dir[last] = '\\';
   }
-  // Not tested: it fails for a directory that exists, and a real problem
-  // shows when the file is opened.
-  CreateDirectoryA(dir, nullptr);
+  // A directory that exists is what was asked for. File placement does not
+  // look at the result: a real problem shows when the file is opened.
+  if (CreateDirectoryA(dir, nullptr)) return 0;
+  const uint32_t error = LastError();
+  if (error == ERROR_ALREADY_EXISTS) return 0;
+  return parent != 0 ? parent : error;
 }
 
 unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,

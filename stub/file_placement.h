@@ -42,9 +42,12 @@ unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
                            uint32_t uncompressed_size, uint32_t* length);
 
 // Creates the directory `path` and each missing parent, outermost first.
-// Never creates a drive root, nor the server or share of a network path.
-// Failures are not reported; a path longer than 259 characters is cut.
-void CreateDirectories(const char* path);
+// Never creates a drive root, nor the server or share of a network path; a
+// path longer than 259 characters is cut. Returns 0 when `path` was made or
+// was there, else the Windows error of the outermost directory that could
+// not be made (so that a missing parent gives its own reason, not the
+// missing path below it).
+uint32_t CreateDirectories(const char* path);
 
 }  // namespace quib
 

@@ -32,6 +32,20 @@ TEST(CreateDirectoriesTest, CreatesEveryMissingLevel) {
   EXPECT_TRUE(IsDirectory(base + "\\one\\two\\four"));
 }
 
+TEST(CreateDirectoriesTest, ReportsTheReasonOfTheOutermostDirectoryThatCannotBeMade) {
+  const std::string base = quib_test::MakeTempDir();
+  EXPECT_EQ(CreateDirectories((base + "\\new\\deeper").c_str()), 0u);
+  // There already, with a backslash at the end or not.
+  EXPECT_EQ(CreateDirectories((base + "\\new\\deeper").c_str()), 0u);
+  EXPECT_EQ(CreateDirectories((base + "\\new\\").c_str()), 0u);
+  // Below a file: the file's own directory level fails, not the path below.
+  quib_test::WriteFile(base + "\\file", "x");
+  EXPECT_EQ(CreateDirectories((base + "\\file\\a\\b").c_str()), (uint32_t)ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(IsDirectory(base + "\\file\\a"));
+  // On a drive that does not exist.
+  EXPECT_NE(CreateDirectories("B:\\quib\\x"), 0u);
+}
+
 TEST(CreateDirectoriesTest, RelativePathsAreCutAtEveryBackslash) {
   const std::string base = quib_test::MakeTempDir();
   char old_dir[MAX_PATH];

@@ -21,9 +21,16 @@ void DetectHostDirectory(char* dir) {
       JoinText(dir, kPathFieldSize, value, kHost);
     }
   }
-  if (ReadRegistryText(HKEY_LOCAL_MACHINE,
-                       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harbek",
-                       "UninstallString", value)) {
+  // A 32-bit Harbek writes its entry into the registry view of 32-bit
+  // programs, which is the stub's own; a 64-bit Harbek into the 64-bit view,
+  // which 64-bit Windows shows a 32-bit program only when asked
+  // (KEY_WOW64_64KEY). 32-bit Windows ignores the flag and reads the one
+  // view again; a Windows that refuses it leaves the proposal as it is.
+  static const char kUninstallKey[] =
+      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harbek";
+  if (ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", value) ||
+      ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", value,
+                       KEY_WOW64_64KEY)) {
     const int last = FindLastBackslash(value);
     if (last >= 0) {
       value[last] = 0;

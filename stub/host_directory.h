@@ -6,9 +6,10 @@ namespace quib {
 
 // Proposes the host directory in `dir` (capacity 260, holding the proposal
 // so far): the Program Files directory with "\Harbek", then, when Harbek's
-// uninstaller is registered, the directory of its UninstallString instead.
-// Values that are missing, not REG_SZ or do not fit leave the proposal as
-// it was.
+// uninstaller is registered, the directory of its UninstallString instead,
+// looked up in the registry's 32-bit view, and when it is not there in the
+// 64-bit view. Values that are missing, not REG_SZ or do not fit leave the
+// proposal as it was.
 void DetectHostDirectory(char* dir);
 
 }  // namespace quib

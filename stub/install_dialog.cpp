@@ -32,6 +32,15 @@ void RefuseUnattended(const char* dir) {
   }
 }
 
+// Shows the progress bar and the status line and disables the inputs when
+// `installing`, or hides them and enables the inputs again.
+void ShowInstalling(HWND dialog, int installing) {
+  ShowWindow(GetDlgItem(dialog, IDC_PROGRESS), installing ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(GetDlgItem(dialog, IDC_STATUS), installing ? SW_SHOWNA : SW_HIDE);
+  const int inputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
+  for (int id : inputs) EnableWindow(GetDlgItem(dialog, id), !installing);
+}
+
 // "Next >": takes the field as the install directory and installs.
 void OnNext(HWND dialog) {
   // Read once: the calls below could change the global, as far as the
@@ -45,12 +54,18 @@ void OnNext(HWND dialog) {
                 MB_OK);
     return;
   }
-  ShowWindow(GetDlgItem(dialog, IDC_PROGRESS), SW_SHOWNA);
-  ShowWindow(GetDlgItem(dialog, IDC_STATUS), SW_SHOWNA);
-  const int inputs[] = {IDC_DIRECTORY, IDC_BROWSE, IDOK, IDCANCEL};
-  for (int id : inputs) EnableWindow(GetDlgItem(dialog, id), FALSE);
-  PerformInstall(dialog, dir);
-  EndDialog(dialog, 1);
+  ShowInstalling(dialog, 1);
+  if (PerformInstall(dialog, dir)) {
+    EndDialog(dialog, 1);
+    return;
+  }
+  // The directory needs administrator rights, which were not given: the
+  // user may choose another one.
+  ShowInstalling(dialog, 0);
+  ShowMessage(dialog,
+              "Administrator rights are needed to install into this directory. Choose another "
+              "one.",
+              g_package.name, MB_OK | MB_ICONWARNING);
 }
 
 // "Browse...": lets the user pick a folder for the field.

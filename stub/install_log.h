@@ -49,10 +49,12 @@ void LogOutcome(unsigned exit_code);
 // that sets none still counts as one (ERROR_GEN_FAILURE then).
 uint32_t LastError();
 
-// Opens `path` (created anew, readable by others while it is written) as
-// the log of this run, with its first line. A log that cannot be opened is
-// no log. An empty path does nothing.
-void OpenInstallLog(const char* path);
+// Opens `path` (which others may read and add to while it is open) as the
+// log of this run: created anew, with its first line, or with `append` set
+// kept as it is (the elevated run goes on with the log of the run that
+// started it); each line is added at its end. A log that cannot be opened
+// is no log. An empty path does nothing.
+void OpenInstallLog(const char* path, int append);
 
 // Shows the message box `text` under `caption` with the MessageBoxA
 // `type`, owned by `owner` (may be null), and returns the answer; shows

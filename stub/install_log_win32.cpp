@@ -39,14 +39,17 @@ void AppendReason(char* out, size_t cap, size_t* len, uint32_t error) {
   AppendText(out, cap, len, ")");
 }
 
-void OpenInstallLog(const char* path) {
+void OpenInstallLog(const char* path, int append) {
   if (path[0] == 0) return;
-  const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Every write goes to the end of the file. Others may write to it too:
+  // the elevated run appends to it while this run waits with it open.
+  const HANDLE file =
+      CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   g_log.sink = WriteToFile;
   g_log.context = file;
-  LogLine("QUIB installer log", "", 0);
+  if (!append) LogLine("QUIB installer log", "", 0);
 }
 
 int ShowMessage(void* owner, const char* text, const char* caption, unsigned type) {

@@ -3,6 +3,7 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/command_line.h"
+#include "stub/elevation.h"
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
@@ -88,8 +89,9 @@ void StartCommand(char* item, const char* install_dir) {
 
 }  // namespace
 
-void PerformInstall(HWND window, const char* install_dir) {
+int PerformInstall(HWND window, const char* install_dir) {
   LogLine("Install directory: ", install_dir, 0);
+  if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
 
   char* pos = g_package.commands;
@@ -102,6 +104,7 @@ void PerformInstall(HWND window, const char* install_dir) {
     if (*pos == kCommandSeparator) *pos++ = 0;
     StartCommand(item, install_dir);
   }
+  return 1;
 }
 
 }  // namespace quib

@@ -10,16 +10,20 @@ namespace quib {
 // Capacity of a composed command line.
 const size_t kCommandLineSize = 1024;
 
-// Places all files with PlaceFiles (`window` may be null), then starts each
-// command of g_package's command list in list order, with `install_dir`
-// (ending with a backslash) as current directory, without waiting for it.
+// Makes sure that the run may write into `install_dir` (ending with a
+// backslash) with EnsureInstallRights, which may end the run in an elevated
+// one; then places all files with PlaceFiles (`window` may be null), then
+// starts each command of g_package's command list in list order, with
+// `install_dir` as current directory, without waiting for it.
 // The program goes to the system as a quoted path: the text between the
 // command's own quotes, or up to one of its blanks (the first at which a
 // program starts); a command without path variables has `install_dir` put
 // in front of it. An empty or blank item starts nothing; a command that
 // cannot be started is passed over. Splits the command list in place, so
-// it runs once per process.
-void PerformInstall(HWND window, const char* install_dir);
+// it runs once per process. Returns 1 after the commands; 0, having placed
+// nothing, when the dialog's user declined the administrator rights that
+// the directory needs.
+int PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib
 

@@ -28,20 +28,24 @@ bool SamePath(const std::string& a, const std::string& b) {
   return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-// Runs whose install directory lies under C:\Program Files and has blanks
-// in it, with the recorder planted as C:\Program.exe, where the system
-// looks first for the program of the unquoted command line
-// C:\Program Files\... . The runner logs every CreateProcessA call.
+// Runs whose install directory lies under the Program Files directory of
+// the prefix (C:\Program Files (x86) under WOW64, C:\Program Files on
+// 32-bit Windows) and has blanks in it, with the recorder planted as
+// C:\Program.exe, where the system looks first for the program of the
+// unquoted command line C:\Program Files... . The runner logs every
+// CreateProcessA call.
 class CommandTest : public InstallTest {
  protected:
   void SetUp() override {
     InstallTest::SetUp();
-    const DWORD attributes = GetFileAttributesA(kProgramFiles);
+    program_files_ = quib_test::ProgramFilesDir();
+    ASSERT_EQ(program_files_.rfind("C:\\Program Files", 0), 0u) << program_files_;
+    const DWORD attributes = GetFileAttributesA(program_files_.c_str());
     ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     const std::string pid = std::to_string(GetCurrentProcessId());
-    spaced_ = std::string(kProgramFiles) + "\\quib-" + pid + " cmd";
-    tools_ = std::string(kProgramFiles) + "\\quib-" + pid + " tools";
+    spaced_ = program_files_ + "\\quib-" + pid + " cmd";
+    tools_ = program_files_ + "\\quib-" + pid + " tools";
     ASSERT_TRUE(CreateDirectoryA(spaced_.c_str(), nullptr));
     inst_ = spaced_ + "\\inst dir";
     quib_test::WriteFile(kPlanted, Recorder());
@@ -77,18 +81,18 @@ class CommandTest : public InstallTest {
     return tags;
   }
 
-  static constexpr const char* kProgramFiles = "C:\\Program Files";
   static constexpr const char* kPlanted = "C:\\Program.exe";
-  // A directory with a blank under C:\Program Files, holding the install
-  // directory; a second one that only the package creates.
-  std::string spaced_, tools_;
+  // The Program Files directory, as $PROGRAMFILES gives it. A directory
+  // with a blank under it, holding the install directory; a second one that
+  // only the package creates.
+  std::string program_files_, spaced_, tools_;
 };
 
 TEST_F(CommandTest, NoBlankOfADirectoryEndsTheProgramsPath) {
   // The blank in the tools directory is the author's own, unquoted: the
   // path runs on past it to the program, as the system would run it.
   PackageSpec spec;
-  const std::string tools = tools_.substr(strlen(kProgramFiles));
+  const std::string tools = tools_.substr(program_files_.size());
   spec.files = {{"rec.exe", Recorder()}, {"$PROGRAMFILES" + tools + "\\rec.exe", Recorder()}};
   spec.commands =
       "|rec.exe relative|\"rec.exe\" quoted-relative|$INSTDIRrec.exe instdir"
@@ -192,6 +196,64 @@ TEST_F(InstallTest, LongCommandLinesAreCutAt1023Characters) {
   ASSERT_TRUE(r.found);
   const std::string full = "\"" + inst_ + "\\rec.exe\" long " + std::string(1500, 'a');
   EXPECT_EQ(r.command_line, full.substr(0, 1023));
+}
+
+// A file type of the Wine prefix, opened by the recorder, which notes the
+// document it is given with the tag "opened"; removed again at the end.
+class RecordedFileType {
+ public:
+  static constexpr const char* kExtension = ".quibdoc";
+  static constexpr const char* kType = "QuibTest.Document";
+
+  RecordedFileType() {
+    const std::string open = std::string(kType) + "\\shell\\open\\command";
+    const std::string command = "\"" + quib_test::ProgramDir() + "record_args.exe\" opened \"%1\"";
+    ok_ = SetDefault(kExtension, kType) && SetDefault(open.c_str(), command.c_str());
+  }
+  ~RecordedFileType() {
+    const std::string type = kType;
+    for (const std::string& key :
+         {type + "\\shell\\open\\command", type + "\\shell\\open", type + "\\shell", type}) {
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+    }
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, kExtension);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static bool SetDefault(const char* key, const char* value) {
+    HKEY h;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    const bool set = RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                    (DWORD)strlen(value) + 1) == ERROR_SUCCESS;
+    RegCloseKey(h);
+    return set;
+  }
+  bool ok_ = false;
+};
+
+// A command starts a program, never a document, even one of a type that
+// the system knows how to open; what the maker's warning tells an author to
+// write instead, cmd's start, opens it with the program of its type.
+TEST_F(InstallTest, ADocumentOpensThroughStartAndNotByItself) {
+  RecordedFileType type;
+  ASSERT_TRUE(type.ok());
+  PackageSpec spec;
+  spec.files = {{"manual.quibdoc", "a document"}};
+  spec.commands = "|manual.quibdoc";
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  EXPECT_FALSE(ReadRecord(records_, "opened", 3000).found) << "a document was started";
+  spec.commands = "|$SYSDIR\\cmd.exe /c start \"\" \"manual.quibdoc\"";
+  EXPECT_EQ(Install(spec, NoBoxExpected), quib_test::kRunnerReturned);
+  const Record r = ReadRecord(records_, "opened", 20000);
+  ASSERT_TRUE(r.found);
+  EXPECT_TRUE(SamePath(r.command_line, "\"" + quib_test::ProgramDir() +
+                                           "record_args.exe\" opened \"" + inst_ +
+                                           "\\manual.quibdoc\""))
+      << r.command_line;
 }
 
 // The stub itself, as the maker embeds it: its start-up loads the package

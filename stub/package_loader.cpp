@@ -23,12 +23,10 @@ void* AllocateGlobal(uint32_t size, int zeroed) {
   return GlobalAlloc(zeroed ? GPTR : GMEM_FIXED, size);
 }
 
-}  // namespace
-
-int LoadPackage(const char* path, uint32_t offset) {
+// Reads the package at `offset` of the open `file` (or
+// INVALID_HANDLE_VALUE) into g_package, and closes the file.
+int LoadFromFile(HANDLE file, uint32_t offset) {
   ZeroBytes(&g_package, sizeof(g_package));
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kLoadCannotOpen;
   // A failed move shows up as a missing magic.
   SetFilePointer(file, (LONG)offset, nullptr, FILE_BEGIN);
@@ -36,6 +34,59 @@ int LoadPackage(const char* path, uint32_t offset) {
   const int rc = ParsePackage(&source, &g_package);
   CloseHandle(file);
   return rc;
+}
+
+// Opens `path` for reading as the loader does: others may read it too.
+HANDLE OpenForReading(const char* path) {
+  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The longest module name that Windows gives: 32,767 characters and the
+// zero.
+const DWORD kLongPathSize = 32768;
+
+}  // namespace
+
+HANDLE OpenByLongName(wchar_t* name) {
+  // The "\\?\" form takes a full path as it is, at any length: "C:\x"
+  // becomes "\\?\C:\x", "\\srv\x" "\\?\UNC\srv\x"; a name in that
+  // form already stays.
+  wchar_t* path = name;
+  if (name[0] == '\\' && name[1] == '\\' && name[2] != '?' && name[2] != '.') {
+    path = name - 6;
+    path[4] = 'U';
+    path[5] = 'N';
+    path[6] = 'C';
+  } else if (name[1] == ':') {
+    path = name - 4;
+  }
+  if (path != name) {
+    path[0] = path[1] = path[3] = '\\';
+    path[2] = '?';
+  }
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int LoadPackage(const char* path, uint32_t offset) {
+  return LoadFromFile(OpenForReading(path), offset);
+}
+
+int LoadOwnPackage(uint32_t offset) {
+  // By the ANSI name, a folder named in characters that the ANSI code page
+  // lacks would be "?" and could not be opened. The name goes behind room
+  // for what OpenByLongName puts before it, in memory of the heap: a global
+  // would give each use of it an absolute address, and a base relocation.
+  // 64 KiB that a starting process does not lack; without them the file
+  // counts as one that cannot be opened.
+  wchar_t* const buffer = static_cast<wchar_t*>(
+      GlobalAlloc(GMEM_FIXED, (kLongNameRoom + kLongPathSize) * sizeof(wchar_t)));
+  if (buffer == nullptr) return kLoadCannotOpen;
+  wchar_t* const name = buffer + kLongNameRoom;
+  const DWORD n = GetModuleFileNameW(nullptr, name, kLongPathSize);
+  return LoadFromFile(n > 0 && n < kLongPathSize ? OpenByLongName(name) : INVALID_HANDLE_VALUE,
+                      offset);
 }
 
 }  // namespace quib

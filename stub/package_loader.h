@@ -2,6 +2,8 @@
 #ifndef QUIB_STUB_PACKAGE_LOADER_H_
 #define QUIB_STUB_PACKAGE_LOADER_H_
 
+#include <windows.h>
+
 #include "stub/package.h"
 #include "format/package_parser.h"
 
@@ -13,6 +15,21 @@ namespace quib {
 // opened, else ParsePackage's result. What was read before a failure stays
 // in g_package; memory is never released.
 int LoadPackage(const char* path, uint32_t offset);
+
+// LoadPackage on the stub's own file, opened by its wide name with
+// OpenByLongName: whatever characters its folders have, and past 259
+// characters.
+int LoadOwnPackage(uint32_t offset);
+
+// The characters that OpenByLongName may write before the name it opens.
+const int kLongNameRoom = 6;
+
+// Opens the file `name` (a full path: on a drive, on a network share, or in
+// the "\\?\" form) for reading, as LoadPackage does, at any length: by
+// the "\\?\" form of the path, which it writes into the kLongNameRoom
+// characters before `name` and over its first one. INVALID_HANDLE_VALUE
+// when it cannot be opened.
+HANDLE OpenByLongName(wchar_t* name);
 
 }  // namespace quib
 

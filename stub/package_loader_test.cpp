@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "format/quib_format.h"
@@ -115,6 +117,64 @@ TEST_F(PackageLoaderTest, PresenceByteAndSilentFlagAreTakenAsAnyNonZeroValue) {
 
 TEST_F(PackageLoaderTest, MissingFileGivesOne) {
   EXPECT_EQ(LoadPackage((dir_ + "\\nothing.exe").c_str(), kPackageOffset), kLoadCannotOpen);
+}
+
+// The stub's own file by its wide name, in the long form that takes any
+// path: on a drive, past 259 characters, in that form already, and on a
+// network share (served by Wine from the prefix's dosdevices\unc folder).
+TEST_F(PackageLoaderTest, OpenByLongNameOpensFullPathsOfAnyLength) {
+  const char* prefix = getenv("WINEPREFIX");
+  ASSERT_NE(prefix, nullptr) << "runs in a Wine prefix only";
+  const std::wstring dir(dir_.begin(), dir_.end());
+  std::wstring unc = L"Z:" + std::wstring(prefix, prefix + strlen(prefix)) + L"\\dosdevices\\unc";
+  for (wchar_t& c : unc) {
+    if (c == L'/') c = L'\\';
+  }
+  const std::wstring server = L"quib-long-" + std::to_wstring(GetCurrentProcessId());
+  std::wstring deep = L"\\\\?\\" + dir;  // made in the long form
+  for (int i = 0; i < 7; ++i) deep += L"\\" + std::wstring(39, L'x');
+  ASSERT_GT(deep.size() - 4 + strlen("\\p.exe"), 259u);
+  const struct {
+    const char* what;
+    std::wstring made;    // the folder as it is made, in the long form or on Z:
+    std::wstring opened;  // and as it is opened
+  } cases[] = {
+      {"a drive, in a folder outside the ANSI code page", dir + L"\\\u0141ukasz",
+       dir + L"\\\u0141ukasz"},
+      {"past 259 characters", deep, deep.substr(4)},
+      {"in the long form", L"\\\\?\\" + dir, L"\\\\?\\" + dir},
+      {"a network share", unc + L"\\" + server + L"\\share", L"\\\\" + server + L"\\share"},
+  };
+  CreateDirectoryW(unc.c_str(), nullptr);
+  CreateDirectoryW((unc + L"\\" + server).c_str(), nullptr);
+  for (const auto& c : cases) {
+    // The folder and its parents; those that exist stay.
+    for (size_t at = 1; at <= c.made.size(); ++at) {
+      if (at == c.made.size() || (c.made[at] == L'\\' && at > 7)) {
+        CreateDirectoryW(c.made.substr(0, at).c_str(), nullptr);
+      }
+    }
+    const HANDLE out = CreateFileW((c.made + L"\\p.exe").c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE) << c.what;
+    DWORD n = 0;
+    WriteFile(out, c.what, (DWORD)strlen(c.what), &n, nullptr);
+    CloseHandle(out);
+    // The name behind its room, and a mark before that which stays.
+    std::wstring buffer = L"#" + std::wstring(kLongNameRoom, L'-') + c.opened + L"\\p.exe";
+    const HANDLE in = OpenByLongName(&buffer[1 + kLongNameRoom]);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE) << c.what;
+    char got[64] = "";
+    ReadFile(in, got, sizeof(got) - 1, &n, nullptr);
+    CloseHandle(in);
+    EXPECT_STREQ(got, c.what);
+    EXPECT_EQ(buffer[0], L'#') << c.what;
+    DeleteFileW((c.made + L"\\p.exe").c_str());
+  }
+  RemoveDirectoryW((unc + L"\\" + server + L"\\share").c_str());
+  RemoveDirectoryW((unc + L"\\" + server).c_str());
+  std::wstring missing = L"------" + dir + L"\\missing.exe";
+  EXPECT_EQ(OpenByLongName(&missing[kLongNameRoom]), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(PackageLoaderTest, FileHeldOpenForWritingGivesOne) {

@@ -49,10 +49,11 @@ int StartsWith(const char* text, const char* name) {
   return 1;
 }
 
-// The names in the order they are tested; the index picks the value.
-const char* const kNames[] = {"$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR",
-                              "$DSPDIR",       "$WINDIR",  "$SYSDIR"};
-const int kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+// The names in the order they are tested, one after the other, each ended
+// by its zero byte; the index picks the value. One text, not a table of
+// pointers: each pointer would need a base relocation.
+const char kNames[] = "$PROGRAMFILES\0$DESKTOP\0$INSTDIR\0$VISDIR\0$DSPDIR\0$WINDIR\0$SYSDIR";
+const int kNameCount = 7;
 
 // Appends the value of name number `index` of kNames. Each value but the
 // host's directories is one text, appended in one place; a system
@@ -89,9 +90,15 @@ int ExpandPathVariables(char* out, size_t cap, const char* input) {
   const char* p = input;
   while (*p != 0) {
     int match = -1;
+    const char* name = kNames;
     if (*p == '$') {
       for (int i = 0; i < kNameCount && match < 0; ++i) {
-        if (StartsWith(p, kNames[i])) match = i;
+        if (StartsWith(p, name)) {
+          match = i;
+        } else {
+          while (*name++ != 0) {
+          }
+        }
       }
     }
     if (match < 0) {
@@ -101,7 +108,7 @@ int ExpandPathVariables(char* out, size_t cap, const char* input) {
       continue;
     }
     AppendValue(out, cap, &len, match);
-    for (const char* n = kNames[match]; *n != 0; ++n) ++p;
+    while (*name++ != 0) ++p;
     replaced = 1;
   }
   out[len] = 0;

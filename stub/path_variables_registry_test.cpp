@@ -7,6 +7,7 @@
 
 #include "stub/path_variables.h"
 #include "tests/registry_value.h"
+#include "tests/stub_test_util.h"
 
 namespace quib {
 namespace {
@@ -46,6 +47,44 @@ TEST(PathVariablesRegistryTest, ProgramFilesIsTheRegistryValueOrTheDefault) {
       saved.Set(c.type, c.data);
     }
     EXPECT_EQ(Expand("$PROGRAMFILES\\Tools"), c.expected) << c.what;
+  }
+}
+
+// The installer is a 32-bit program: under WOW64 Windows gives it the
+// 32-bit Program Files directory and the 32-bit system directory, as it
+// gives them to every 32-bit program.
+TEST(PathVariablesRegistryTest, ProgramFilesAndSystemDirAreThoseOfA32BitProgram) {
+  // What Windows tells every program of its kind, the prefix's own words.
+  const auto env = [](const char* name) {
+    char buf[MAX_PATH] = "";
+    const DWORD n = GetEnvironmentVariableA(name, buf, sizeof(buf));
+    return std::string(buf, n < sizeof(buf) ? n : 0);
+  };
+  char sys[MAX_PATH] = "", wow64_sys[MAX_PATH] = "";
+  ASSERT_GT(GetSystemDirectoryA(sys, sizeof(sys)), 0u);
+  const UINT wow64_n = GetSystemWow64DirectoryA(wow64_sys, sizeof(wow64_sys));
+  ASSERT_FALSE(env("ProgramFiles").empty());
+  EXPECT_EQ(Expand("$PROGRAMFILES"), env("ProgramFiles"));
+  EXPECT_EQ(Expand("$SYSDIR"), sys);
+  if (quib_test::OnWow64()) {
+    // C:\Program Files (x86), not the 64-bit C:\Program Files.
+    EXPECT_EQ(Expand("$PROGRAMFILES"), env("ProgramFiles(x86)"));
+    EXPECT_NE(Expand("$PROGRAMFILES"), env("ProgramW6432"));
+    // $SYSDIR reads C:\windows\system32, and what a 32-bit program puts
+    // there lands in the 32-bit system directory.
+    ASSERT_GT(wow64_n, 0u);
+    const std::string name = "\\quib-sysdir-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    const std::string placed = Expand("$SYSDIR") + name;
+    const HANDLE file = CreateFileA(placed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << placed;
+    CloseHandle(file);
+    EXPECT_NE(GetFileAttributesA((wow64_sys + name).c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(placed.c_str());
+  } else {
+    // One Program Files directory and one system directory.
+    EXPECT_EQ(wow64_n, 0u);
+    EXPECT_EQ(env("ProgramFiles(x86)"), "");
   }
 }
 

@@ -5,9 +5,9 @@
 
 namespace quib {
 
-int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf) {
+int ReadRegistryText(HKEY root, const char* key, const char* value, char* buf, REGSAM view) {
   HKEY handle;
-  if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return 0;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS) return 0;
   ZeroBytes(buf, kPathFieldSize);
   DWORD type = 0;
   DWORD size = kPathFieldSize;

@@ -72,19 +72,20 @@ extern "C" void __stdcall StubEntry() {
   size_t len = 0;
   AppendText(install_dir, sizeof(install_dir), &len, "C:\\Program Files\\Harbek");
 
-  char module_path[kPathFieldSize];
-  module_path[0] = 0;
-  // The module null: the program's own file.
-  GetModuleFileNameA(nullptr, module_path, sizeof(module_path));
-  module_path[sizeof(module_path) - 1] = 0;
-  ParseCommandLine(GetCommandLineA(), &g_options);
-  if (g_options.help) {
-    if (!g_options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
+  // Read into a local copy, which start-up reads too: the code reaches it
+  // relative to the stack, where each use of the global would be an
+  // absolute address, and a base relocation.
+  InstallOptions options;
+  ParseCommandLine(GetCommandLineA(), &options);
+  g_options = options;
+  if (options.help) {
+    if (!options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
     // Before the log opens: the outcome goes nowhere, the exit code out.
     EndRun(kExitInstalled);
   }
-  OpenInstallLog(g_options.log);
-  if (LoadPackage(module_path, QUIB_STUB_READ_OFFSET) != kLoadOk) {
+  // The elevated run goes on with the log that the run before it began.
+  OpenInstallLog(options.log, options.elevated);
+  if (LoadOwnPackage(QUIB_STUB_READ_OFFSET) != kLoadOk) {
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
   }
@@ -96,8 +97,8 @@ extern "C" void __stdcall StubEntry() {
   } else {
     DetectHostDirectory(install_dir);
   }
-  if (g_options.dir[0] != 0) {
-    SetField(install_dir, sizeof(install_dir), g_options.dir);
+  if (options.dir[0] != 0) {
+    SetField(install_dir, sizeof(install_dir), options.dir);
   }
 
   // The dialog's progress bar needs its window class before the dialog.

@@ -231,6 +231,16 @@ TEST_F(CodePageTest, TextsAreCutAtTheLastWholeCharacterThatFits) {
   // 127 bytes would end in a lead byte: 63 characters are kept.
   EXPECT_NE(r.out.find("Name set to: \"" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
   EXPECT_NE(r.out.find("Text set to: \"a" + days_cp.substr(0, 126) + "\"\n"), std::string::npos);
+  // The warnings count characters, not bytes.
+  EXPECT_NE(
+      r.out.find("\nWarning: the Name on line 1 is cut to its first 63 characters (of 200): a "
+                 "Name holds 127 bytes\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(
+      r.out.find("\nWarning: the Text on line 2 is cut to its first 64 characters (of 201): a "
+                 "Text holds 127 bytes\n"),
+      std::string::npos);
   EXPECT_NE(r.out.find("Default install directory set to: \"" + days_cp.substr(0, 258) + "\"\n"),
             std::string::npos);
   // The output path keeps its closing backslash within 259 bytes.

@@ -422,9 +422,10 @@ TEST_F(BothMakersTest, FilesThatAreNoQUIBfileOfThisMaker) {
   const std::string stub =
       ReadFile(fs::path(quib_test::kWindowsMaker).parent_path().string() + "/quibstub.exe");
   File("installer.exe", stub);
-  // The package of a maker whose installer is 15,872 bytes.
-  File("other.exe",
-       package.substr(0, 15872) + package.substr(kPackageOffset) + std::string(4000, '\0'));
+  // The package of a maker whose installer is 15,872 bytes, with room behind
+  // it for the package data at this maker's offset, whatever that is.
+  File("other.exe", package.substr(0, 15872) + package.substr(kPackageOffset) +
+                        std::string(kPackageOffset - 15872 + 4000, '\0'));
   const std::string at = std::to_string(kPackageOffset);
   struct Case {
     const char* file;
@@ -493,7 +494,8 @@ TEST_F(BothMakersTest, HelpAndUsageOfTheOptions) {
   for (const Case& c : cases) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, kBanner + std::string(c.usage));
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, c.usage + std::string("smidquib --help lists every option\n"));
   }
 }
 

@@ -128,7 +128,8 @@ TEST_F(BothMakersTest, ArgumentCountIsChecked) {
        {std::vector<std::string>{}, std::vector<std::string>{"a.qsc", "b.qsc"}}) {
     const RunResult r = Run(args);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, std::string(kBanner) + "Usage: smidquib QUIBscript.qsc\n");
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, "Usage: smidquib QUIBscript.qsc\nsmidquib --help lists every option\n");
     EXPECT_TRUE(fs::is_empty(linux_dir_));
   }
 }

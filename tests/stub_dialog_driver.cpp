@@ -56,6 +56,14 @@ bool InstallerProcess::Start(const std::string& command_line, const std::string&
   return process_ != nullptr;
 }
 
+bool InstallerProcess::Attach(DWORD pid) {
+  Close();
+  process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+  EXPECT_NE(process_, nullptr) << "cannot open process " << pid;
+  pid_ = process_ != nullptr ? pid : 0;
+  return process_ != nullptr;
+}
+
 std::vector<HWND> InstallerProcess::VisibleWindows() const {
   std::vector<HWND> found;
   WindowSearch search = {pid_, &found};

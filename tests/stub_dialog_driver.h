@@ -28,6 +28,11 @@ class InstallerProcess {
   // False, with a test failure, when it cannot be started.
   bool Start(const std::string& command_line, const std::string& cwd = "");
 
+  // Takes the running process `pid`, which another process started, as
+  // this object's, as Start would; false, with a test failure, when it
+  // cannot be opened.
+  bool Attach(DWORD pid);
+
   // The visible top-level windows of the process at this moment.
   std::vector<HWND> VisibleWindows() const;
 

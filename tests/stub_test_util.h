@@ -48,6 +48,22 @@ std::string ProgramDir();
 // set.
 std::string OnDriveZ(const std::string& windows_path);
 
+// Whether this 32-bit process runs under WOW64, as on 64-bit Windows: in a
+// win64 prefix, not in a win32 one.
+bool OnWow64();
+
+// The Program Files directory that a 32-bit program of this prefix is
+// given: ProgramFilesDir as the registry shows it to this process
+// (C:\Program Files (x86) under WOW64), without a trailing backslash.
+// Empty, with a test failure, when the registry has none.
+std::string ProgramFilesDir();
+
+// The processes from the program file named `exe` (a file name without its
+// directory) that process `parent` started and that run now. (Wine starts
+// processes of its own, such as its desktop, from the first program that
+// needs them.)
+std::vector<DWORD> ChildProcesses(DWORD parent, const std::string& exe);
+
 // A message box that a child process showed.
 struct Box {
   HWND window = nullptr;

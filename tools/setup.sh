@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 build_packages="cmake g++ make googletest zlib1g-dev g++-mingw-w64-i686 libz-mingw-w64-dev
   clang-16 lld-16 llvm-16
   python3 patch"
-windows_packages="wine wine32:i386 xvfb"
+windows_packages="wine wine32:i386 wine64 xvfb"
 fuzz_packages="clang libclang-rt-14-dev"
 package_packages="dpkg-dev strip-nondeterminism"
 case "${1:-}" in

@@ -107,7 +107,7 @@ def label(input_file, input_section):
     if m:
         return ("final", "imports from %s (tables, names, thunks)" % m.group(1))
     if input_file.endswith(".res"):
-        return ("final", "resources: the install dialog and the package icon")
+        return ("final", "resources: the install dialog, the package icon and the manifest")
     if input_file.endswith(".lto.obj"):
         if input_section.startswith(".text$"):
             # LLVM marks a name that it must not decorate further with \x01.

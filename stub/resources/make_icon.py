@@ -2,12 +2,12 @@
 """Draws the package icon and writes it as a Windows .ico file.
 
 The picture is a parcel with a blue arrow dropping into it, drawn here from
-plain shapes at 32 by 32 pixels, in one image of 256 colours (8 bits a
-pixel, with shading, its palette cut to the colours used). Windows shows it
-on every display of 256 colours or more and maps its colours on one with
-fewer (a Safe Mode before Vista); an image of its own in the 16 standard
-colours would take 808 bytes more of the resources, and 512 more of
-every QUIBfile.
+plain shapes at 32 by 32 pixels, in one image of 16 colours (4 bits a
+pixel: its shading, in steps of seven rows, takes 13 colours, and black),
+its palette cut to the colours used. Windows shows it as drawn on every
+display of 16 colours or more. The same picture shaded in steps of three
+rows took 29 colours, and 8 bits a pixel: 564 bytes more of the
+resources, and 512 more of every QUIBfile.
 
     make_icon.py OUTPUT.ico
 """
@@ -83,9 +83,9 @@ def draw():
 
 def colour_of(part, y):
     rgb, fade = PARTS[part]
-    # The shading steps every three rows: smooth enough at this size, and
-    # it keeps the palette short.
-    return shade(rgb, 1.0 - fade * (y // 3 * 3))
+    # The shading steps every seven rows: smooth enough at this size, and
+    # it keeps the palette within 16 colours.
+    return shade(rgb, 1.0 - fade * (y // 7 * 7))
 
 
 def nearest(colour, palette):
@@ -101,16 +101,17 @@ def image(parts):
     # leave the screen under them unchanged.
     palette = [(0, 0, 0)] + sorted({c for row in pixels for c in row
                                     if c is not None} - {(0, 0, 0)})
-    # The image lists only the colours it uses (biClrUsed), which saves most
-    # of a kilobyte of unused palette in every QUIBfile.
-    assert len(palette) <= 256
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 8, 0, 0, 0, 0,
+    # The image lists only the colours it uses (biClrUsed).
+    assert len(palette) <= 16
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0,
                          len(palette), 0)
     colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
     xor = bytearray()
     mask = bytearray()
     for row in reversed(pixels):  # bitmaps are stored bottom row first
-        xor += bytes(0 if c is None else nearest(c, palette) for c in row)
+        indices = [0 if c is None else nearest(c, palette) for c in row]
+        # Two pixels a byte, the left one in the high half: 16 bytes a row.
+        xor += bytes(indices[i] << 4 | indices[i + 1] for i in range(0, SIZE, 2))
         bitsrow = 0
         for c in row:
             bitsrow = (bitsrow << 1) | (1 if c is None else 0)
@@ -120,9 +121,9 @@ def image(parts):
 
 def main():
     data = image(draw())
-    # One image: 32 by 32, 0 for 256 colours or more, 1 plane, 8 bits.
+    # One image: 32 by 32, 16 colours, 1 plane, 4 bits.
     out = struct.pack("<HHH", 0, 1, 1)
-    out += struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 8, len(data), 6 + 16)
+    out += struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(data), 6 + 16)
     out += data
     with open(sys.argv[1], "wb") as f:
         f.write(out)
