@@ -93,6 +93,7 @@ endif()
 # The unit tests; the sanitizer build builds them too (cmake/sub_builds.cmake).
 add_executable(maker_tests
   format/package_writer_test.cpp
+  format/path_variables_test.cpp
   format/text_field_test.cpp
   maker/command_program_test.cpp
   maker/compress_queue_test.cpp

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "format/path_variables.h"
 #include "format/quib_format.h"
 #include "maker/text_encoding.h"
 
@@ -362,12 +363,10 @@ bool MatchesExpression(const char* expression, const char* name) {
   }
 }
 
-const char* const kPathVariables[kPathVariableCount] = {
-    "$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR", "$DSPDIR", "$WINDIR", "$SYSDIR"};
-
 const char* PathVariableAt(const char* text) {
   if (text[0] != '$') return nullptr;
-  for (const char* variable : kPathVariables) {
+  for (int kind = 0; kind < kPathVariableCount; ++kind) {
+    const char* variable = PathVariableName(kind);
     if (strncmp(text, variable, strlen(variable)) == 0) return variable;
   }
   return nullptr;

@@ -125,12 +125,8 @@ bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
 // character is a whole UTF-8 sequence where one stands, else a byte.
 bool MatchesExpression(const char* expression, const char* name);
 
-// The path variables that the installer replaces, in the order in which it
-// tests them: a "$" and upper-case letters.
-extern const char* const kPathVariables[];
-const int kPathVariableCount = 7;
-
-// The path variable that `text` begins with, as the installer matches one:
+// The path variable (format/path_variables.h) that `text` begins with, as
+// the installer matches one:
 // byte for byte, with regard to case, nothing required after it. Returns
 // the variable, or null when `text` begins with none.
 const char* PathVariableAt(const char* text);

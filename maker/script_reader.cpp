@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "format/path_variables.h"
 #include "format/text_field.h"
 #include "maker/command_program.h"
 #include "maker/explain.h"
@@ -168,8 +169,8 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
       ++n;
     }
     word[n] = 0;
-    for (int i = 0; i < kPathVariableCount; ++i) {
-      const char* variable = kPathVariables[i];
+    for (int kind = 0; kind < kPathVariableCount; ++kind) {
+      const char* variable = PathVariableName(kind);
       if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
         QueuePrintf(queue,
                     "Warning: \"%s\" on line %d is not a path variable: path variables are "
