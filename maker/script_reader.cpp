@@ -54,6 +54,15 @@ int ReadScriptLine(FILE* script, char* line) {
   return holds_nul ? kLineHoldsNul : kLineRead;
 }
 
+// Whether the argument of the statement `keyword` names a file or a
+// directory, and is converted and taken as a path: OutFile, DefaultDir,
+// SetOutPath, AddFile and AddTree, in any case.
+static bool IsPathStatement(const char* keyword) {
+  return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
+         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile") ||
+         SameNameIgnoringCase(keyword, "AddTree");
+}
+
 // Turns every "/" of `path` into the "\\" that separates directories on
 // Windows, where the installer makes directories at backslashes only. No
 // ANSI code page has "/" as the second byte of a character, so the bytes
@@ -97,25 +106,97 @@ void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* 
   QueuePrintf(queue, "Post-install execute: \"%s\"\n", command);
 }
 
+// What a failure of the reader explains on standard error behind its
+// message (explain.h): `explain`, called with `what`; nothing when null.
+struct Explanation {
+  void (*explain)(const void* what);
+  const void* what;
+};
+
+const Explanation kUnexplained = {nullptr, nullptr};
+
 // Ends the reading with an error of the reader's own: the files in flight
-// enter first, and the error is printed only when none of them failed.
-__attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* queue,
+// enter first, and the error, then what `why` explains of it, is printed
+// only when none of them failed.
+__attribute__((format(printf, 3, 4))) static int DrainAndFail(CompressQueue* queue, Explanation why,
                                                               const char* format, ...) {
   if (DrainCompressQueue(queue) == 0) {
     va_list args;
     va_start(args, format);
     vprintf(format, args);
     va_end(args);
+    if (why.explain != nullptr) why.explain(why.what);
   }
   return 1;
+}
+
+// A name that the reader tried, as ExplainName tells it: `what` ("Tried
+// the file"), the name, and `detail` (": ...\n") behind it; then, when
+// `elsewhere`, where the script lies, for a relative name that was not
+// found.
+struct TriedName {
+  const char* what;
+  const char* name;
+  const char* detail;
+  bool elsewhere;
+};
+
+static void ExplainTriedName(const void* what) {
+  const TriedName* tried = static_cast<const TriedName*>(what);
+  ExplainName(tried->what, tried->name, "%s", tried->detail);
+  if (tried->elsewhere) ExplainScriptElsewhere();
+}
+
+// The explanation of `tried`, which lives as long as the call that takes it.
+static Explanation Tried(const TriedName& tried) {
+  return {ExplainTriedName, &tried};
+}
+
+// An AddFile pattern that found nothing, as ExplainPattern tells it, and
+// where the script lies when `elsewhere`.
+struct TriedPattern {
+  const char* pattern;
+  const char* reason;
+  bool elsewhere;
+};
+
+static void ExplainTriedPattern(const void* what) {
+  const TriedPattern* tried = static_cast<const TriedPattern*>(what);
+  ExplainPattern(tried->pattern, tried->reason);
+  if (tried->elsewhere) ExplainScriptElsewhere();
+}
+
+// The explanation of `tried`, which lives as long as the call that takes it.
+static Explanation TriedSearch(const TriedPattern& tried) {
+  return {ExplainTriedPattern, &tried};
+}
+
+static void ExplainText(const void* what) {
+  Explain("%s", static_cast<const char*>(what));
+}
+
+// The explanation that is the text `text`.
+static Explanation Text(const char* text) {
+  return {ExplainText, text};
+}
+
+// A line that is no statement: its first word, and what follows the space
+// after it.
+struct InvalidToken {
+  const char* word;
+  const char* rest;
+};
+
+static void ExplainToken(const void* what) {
+  const InvalidToken* token = static_cast<const InvalidToken*>(what);
+  ExplainInvalidToken(token->word, token->rest);
 }
 
 // Ends the reading at the line `line_number`, which is no statement: its
 // first word is `word`, and `rest` follows the space after it.
 static int FailOnToken(CompressQueue* queue, const char* word, const char* rest, int line_number) {
-  DrainAndFail(queue, "Invalid token on line %d\n", line_number);
-  if (!queue->failed) ExplainInvalidToken(word, rest);
-  return 1;
+  const InvalidToken token = {word, rest};
+  return DrainAndFail(queue, {ExplainToken, &token}, "Invalid token on line %d\n", line_number);
 }
 
 // Characters of the package code page in `text`.
@@ -192,7 +273,7 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
                            const char* out_path, int line_number) {
   const char* variable = FindPathVariable(below);
   if (variable != nullptr) {
-    return DrainAndFail(queue,
+    return DrainAndFail(queue, kUnexplained,
                         "AddFile: \"%s\" holds \"%s\", which the installer would take for a path "
                         "variable\nAddFile failed on line %d\n",
                         below, variable, line_number);
@@ -204,7 +285,7 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
   int earlier_line = 0;
   const char* earlier = RecordStoredName(names, stored, line_number, &earlier_line);
   if (earlier != nullptr) {
-    return DrainAndFail(queue,
+    return DrainAndFail(queue, kUnexplained,
                         "AddFile: \"%s\" differs only in letter case from \"%s\", added on line "
                         "%d: Windows would install them as one file\nAddFile failed on line %d\n",
                         stored, earlier, earlier_line, line_number);
@@ -225,15 +306,14 @@ static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames
   char joined[2 * kPathFieldSize];
   snprintf(joined, sizeof(joined), "%s%s", folder, found.name);
   if (found.is_special) {
-    const int result =
-        DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
-    if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
-    return result;
+    return DrainAndFail(queue,
+                        Tried({"Tried the file", joined, ": it is not a regular file\n", false}),
+                        "AddFile failed on line %d (not a regular file)\n", line_number);
   }
   if (found.refusal.reason != kTextConverted) {
     char message[2 * kFoundNameSize];
-    FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    FormatTextRefusal(&found.refusal, found.found, line_number, message, sizeof(message));
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   // A name that Windows cannot hold, as a file or in the stored name's
   // folders, would install as something else or as nothing.
@@ -242,7 +322,7 @@ static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames
   char message[16 * kPathFieldSize];
   if (CheckWindowsName(found.name, strlen(found.name), code_page, false, &fault) != kNameHeld) {
     FormatWindowsNameRefusal(found.name, false, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   char entry_out_path[2 * kPathFieldSize];
   snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
@@ -250,28 +330,27 @@ static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames
     char stored[3 * kPathFieldSize];
     snprintf(stored, sizeof(stored), "%s%s", entry_out_path, found.name);
     FormatWindowsNameRefusal(stored, true, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   char below[2 * kPathFieldSize];
   snprintf(below, sizeof(below), "%s%s", below_folder, found.name);
   if (CheckStoredName(queue, names, below, out_path, line_number) != 0) return 1;
   const size_t dir_length = strlen(folder);
   if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-    if (!queue->failed) {
-      ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
-    }
-    return result;
+    char detail[64];
+    snprintf(detail, sizeof(detail), ": its path is longer than %u characters\n",
+             kPathFieldSize - 1);
+    return DrainAndFail(queue, Tried({"Tried the file", joined, detail, false}),
+                        "AddFile failed on line %d\n", line_number);
   }
   if (strlen(entry_out_path) > kPathFieldSize - 1) {
     // Deep in a tree the output path itself passes the field.
-    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-    if (!queue->failed) {
-      ExplainName("Tried the file", joined,
-                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
-                  entry_out_path, found.name);
-    }
-    return result;
+    char detail[sizeof(entry_out_path) + sizeof(found.name) + 64];
+    snprintf(detail, sizeof(detail),
+             ": its stored name \"%s%s\" would be longer than %u characters\n", entry_out_path,
+             found.name, kMaxNameLength - 1);
+    return DrainAndFail(queue, Tried({"Tried the file", joined, detail, false}),
+                        "AddFile failed on line %d\n", line_number);
   }
   return QueueFile(queue, disk, joined, entry_out_path, line_number);
 }
@@ -336,7 +415,7 @@ static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredN
   // volume holds: Windows's search "finds" a device by its name.
   if (CheckWindowsName(mask, strlen(mask), PackageCodePage(), true, &fault) != kNameHeld) {
     FormatWindowsNameRefusal(mask, false, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
@@ -344,13 +423,13 @@ static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredN
   FindHandle* search =
       strlen(pattern) < kPathFieldSize ? disk->find_first(disk->context, pattern, &found) : nullptr;
   if (search == nullptr) {
-    DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
-    if (!queue->failed) {
-      const bool fits = strlen(pattern) < kPathFieldSize;
-      ExplainPattern(pattern, fits ? "no file matches it" : "it is longer than 259 characters");
-      if (fits && IsRelativeName(pattern)) ExplainScriptElsewhere();
-    }
-    return 1;
+    const bool fits = strlen(pattern) < kPathFieldSize;
+    char too_long[64];
+    snprintf(too_long, sizeof(too_long), "it is longer than %u characters", kPathFieldSize - 1);
+    return DrainAndFail(queue,
+                        TriedSearch({pattern, fits ? "no file matches it" : too_long,
+                                     fits && IsRelativeName(pattern)}),
+                        "AddFile failed on line %d (file not found)\n", line_number);
   }
   char folder[kPathFieldSize];
   memcpy(folder, pattern, dir_length);
@@ -398,12 +477,26 @@ struct TreeWalk {
 // field, so that what passes the field is refused by its messages.
 const size_t kTreePathSize = 2 * kPathFieldSize;
 
+// Room for the names of a folder's subfolders at first; it doubles.
+const size_t kSubfolderNamesRoom = 1024;
+
 // Prints the failure of an AddTree line whose folder `folder` cannot be
-// searched, for `reason`.
-static int FailFolder(TreeWalk* walk, const char* folder, const char* reason) {
-  DrainAndFail(walk->queue, "AddTree failed on line %d (folder not found)\n", walk->line_number);
-  if (!walk->queue->failed) ExplainName("Tried the folder", folder, ": %s\n", reason);
-  return 1;
+// searched, for `reason`, and where the script lies when `elsewhere`.
+// Returns 1.
+static int FailFolder(TreeWalk* walk, const char* folder, const char* reason,
+                      bool elsewhere = false) {
+  char detail[128];
+  snprintf(detail, sizeof(detail), ": %s\n", reason);
+  return DrainAndFail(walk->queue, Tried({"Tried the folder", folder, detail, elsewhere}),
+                      "AddTree failed on line %d (folder not found)\n", walk->line_number);
+}
+
+// FailFolder for a folder of which `what` ("its path is") is longer than
+// a path field holds.
+static int FailLongFolder(TreeWalk* walk, const char* folder, const char* what) {
+  char reason[96];
+  snprintf(reason, sizeof(reason), "%s longer than %u characters", what, kPathFieldSize - 1);
+  return FailFolder(walk, folder, reason);
 }
 
 // Adds the files of the folder `folder` (kTreePathSize bytes: its path,
@@ -418,18 +511,15 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
   const size_t folder_length = strlen(folder);
   char pattern[kTreePathSize];
   snprintf(pattern, sizeof(pattern), "%s*", folder);
-  if (strlen(pattern) > kPathFieldSize - 1) {
-    return FailFolder(walk, folder, "its path is longer than 259 characters");
-  }
+  if (strlen(pattern) > kPathFieldSize - 1) return FailLongFolder(walk, folder, "its path is");
   FindData found;
   const MakerDisk* disk = walk->disk;
   FindHandle* search = disk->find_first(disk->context, pattern, &found);
   if (search == nullptr) {
-    FailFolder(walk, folder, "it is not a folder that can be read");
     // The tree's own folder, named by the script.
     const bool named = below_start == folder_length;
-    if (!walk->queue->failed && named && IsRelativeName(folder)) ExplainScriptElsewhere();
-    return 1;
+    return FailFolder(walk, folder, "it is not a folder that can be read",
+                      named && IsRelativeName(folder));
   }
   // The subfolders, taken once the files are in: their names one after the
   // other, each with its terminating zero.
@@ -444,14 +534,14 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
     } else if (found.is_directory) {
       if (found.refusal.reason != kTextConverted) {
         char message[2 * kFoundNameSize];
-        FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-        result =
-            DrainAndFail(walk->queue, "%sAddFile failed on line %d\n", message, walk->line_number);
+        FormatTextRefusal(&found.refusal, found.found, walk->line_number, message, sizeof(message));
+        result = DrainAndFail(walk->queue, kUnexplained, "%sAddFile failed on line %d\n", message,
+                              walk->line_number);
         break;
       }
       const size_t n = strlen(found.name) + 1;
       if (used + n > capacity) {
-        capacity = capacity == 0 ? 1024 : 2 * capacity;
+        capacity = capacity == 0 ? kSubfolderNamesRoom : 2 * capacity;
         while (used + n > capacity) capacity *= 2;
         char* grown = static_cast<char*>(realloc(subfolders, capacity));
         if (grown == nullptr) {
@@ -474,7 +564,7 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
   for (size_t at = 0; result == 0 && at < used; at += strlen(subfolders + at) + 1) {
     const char* name = subfolders + at;
     if (folder_length + strlen(name) + 1 > kPathFieldSize - 1) {
-      result = FailFolder(walk, folder, "a folder in it has a path longer than 259 characters");
+      result = FailLongFolder(walk, folder, "a folder in it has a path");
       break;
     }
     snprintf(folder + folder_length, kTreePathSize - folder_length, "%s\\", name);
@@ -509,8 +599,7 @@ static int AddFolderTree(const MakerDisk* disk, CompressQueue* queue, StoredName
   size_t n = strlen(dir);
   while (n > 0 && dir[n - 1] == ' ') --n;
   if (n == 0) return FailFolder(&walk, dir, "no folder is named");
-  if (n > kPathFieldSize - 1)
-    return FailFolder(&walk, dir, "its path is longer than 259 characters");
+  if (n > kPathFieldSize - 1) return FailLongFolder(&walk, dir, "its path is");
   char given[kPathFieldSize];
   memcpy(given, dir, n);
   given[n] = 0;
@@ -546,23 +635,21 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
     // A file before this line failed: its messages end the reading.
     if (queue->failed) return 1;
     if (read == kScriptUnreadable) {
-      const int error = errno;
-      DrainAndFail(queue, "Could not read the QUIBscript after line %d\n", line_number);
-      if (!queue->failed) Explain("Reading the QUIBscript failed: %s\n", strerror(error));
-      return 1;
+      char why[128];
+      snprintf(why, sizeof(why), "Reading the QUIBscript failed: %s\n", strerror(errno));
+      return DrainAndFail(queue, Text(why), "Could not read the QUIBscript after line %d\n",
+                          line_number);
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return DrainAndFail(queue, "Line %d is longer than %d bytes\n", line_number, kScriptLineMax);
+      return DrainAndFail(queue, kUnexplained, "Line %d is longer than %d bytes\n", line_number,
+                          kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
-      DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
-      if (!queue->failed) {
-        Explain(
-            "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
-            "or ANSI\n");
-      }
-      return 1;
+      return DrainAndFail(queue,
+                          Text("A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it "
+                               "as UTF-8 or ANSI\n"),
+                          "Line %d holds a NUL byte\n", line_number);
     }
 
     char* keyword = line;
@@ -576,12 +663,15 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
       *argument++ = 0;
       while (*argument == ' ') ++argument;
     }
-    char refusal[256];
-    if (ConvertStatementArgument(&encoding, keyword, argument, sizeof(line) - (argument - line),
-                                 line_number, refusal, sizeof(refusal)) != 0) {
-      return DrainAndFail(queue, "%s", refusal);
+    const bool is_path = IsPathStatement(keyword);
+    TextRefusal refusal;
+    if (ConvertStatementArgument(&encoding, is_path, argument, sizeof(line) - (argument - line),
+                                 &refusal) != 0) {
+      char message[256];
+      FormatTextRefusal(&refusal, nullptr, line_number, message, sizeof(message));
+      return DrainAndFail(queue, kUnexplained, "%s", message);
     }
-    if (IsPathStatement(keyword)) UseBackslashes(argument);
+    if (is_path) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
       SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
