@@ -67,9 +67,9 @@ struct PackageSource {
 // kLoadNoPackage, kLoadBadRecord or kLoadBadCommands: every field must be
 // read in full, and a cut one gives kLoadBadRecord in the header and the
 // file records, kLoadBadCommands in the command list. A Name, Text or
-// default install directory, or a stored name of the full 260 bytes, that
-// holds no zero byte gives kLoadBadRecord; a command list of 2,080 bytes
-// with no zero byte gives kLoadBadCommands. What was read before a failure
+// default install directory, or a stored name of the full kPathFieldSize
+// bytes, that holds no zero byte gives kLoadBadRecord; a command list of
+// kCommandListSize bytes with no zero byte gives kLoadBadCommands. What was read before a failure
 // stays in `package`, and so do the blocks allocated for it: `entries` is
 // zero-filled, so every entry without a block has a null `compressed_data`.
 int ParsePackage(const PackageSource* source, PackageSettings* package);

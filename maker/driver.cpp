@@ -95,13 +95,13 @@ static void AppendArgument(char* line, size_t cap, const char* arg) {
 // the maker there, for the explanations of names that are not found.
 static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name) {
   const size_t n = DirectoryLength(name, "\\/");
-  char folder[1024];
+  char folder[kScriptFolderSize];
   if (n == 0 || n >= sizeof(folder)) return;
   memcpy(folder, name, n);
   // Without its separator, unless that is all of it ("/", "C:\\").
   folder[n > 1 && name[n - 2] != ':' ? n - 1 : n] = 0;
   if (IsCurrentDir(folder)) return;
-  char command[2048] = "smidquib";
+  char command[kScriptCommandSize] = "smidquib";
   for (int i = 0; i < options->folder_count; ++i) {
     AppendArgument(command, sizeof(command), "-C");
     AppendArgument(command, sizeof(command), options->folders[i]);

@@ -100,8 +100,8 @@ void ReportReadFailure(const PendingFile* file, int result) {
       exit(1);
     case kStoredNameTooLong:
       ExplainName("Tried the file", file->path,
-                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
-                  file->out_path, file->path + file->name_start);
+                  ": its stored name \"%s%s\" would be longer than %u characters\n", file->out_path,
+                  file->path + file->name_start, kMaxNameLength - 1);
       break;
     case kCannotOpen:
       errno = file->error;

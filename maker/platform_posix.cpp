@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "format/text_field.h"
+#include "maker/extract_paths.h"
 #include "maker/name_rules.h"
 #include "maker/search_list.h"
 #include "maker/text_encoding.h"
@@ -427,7 +428,7 @@ int OpenExtractRoot(const char* dir, ExtractRoot* root) {
 }
 
 // Room for a path below an extraction's folder.
-static const size_t kExtractFileSize = kExtractRootSize + 1024;
+static const size_t kExtractFileSize = kExtractRootSize + kExtractPathSize;
 
 // Appends "/" and the name of `n` bytes at `name` to the folder of length
 // `*len` in `path` (capacity `cap`): the entry of that folder whose name

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "format/text_field.h"
+#include "maker/extract_paths.h"
 #include "maker/name_rules.h"
 #include "maker/search_list.h"
 
@@ -285,7 +286,7 @@ int OpenExtractRoot(const char* dir, ExtractRoot* root) {
 }
 
 // Room for a path below an extraction's folder, in UTF-16 units.
-static const int kExtractFileUnits = (int)kExtractRootSize + 1024;
+static const int kExtractFileUnits = (int)(kExtractRootSize + kExtractPathSize);
 
 // Puts the path of the file at `relative` (UTF-8) below `root` into `path`
 // (capacity kExtractFileUnits), making each folder on its way when

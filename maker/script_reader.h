@@ -47,11 +47,12 @@ int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, Fil
 int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options);
 
-// Sets `out_path` (capacity 260) as the SetOutPath statement does for
-// `argument`, whose slashes the reader has made backslashes: empty after
-// "-", else the argument less its leading backslashes, ending with exactly
-// the backslash that separates it from a file name. Kept to 259 bytes,
-// backslash included, cut at a whole character of the package code page.
+// Sets `out_path` (capacity kPathFieldSize) as the SetOutPath statement
+// does for `argument`, whose slashes the reader has made backslashes: empty
+// after "-", else the argument less its leading backslashes, ending with
+// exactly the backslash that separates it from a file name. Kept to
+// kPathFieldSize - 1 bytes, backslash included, cut at a whole character of
+// the package code page.
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints
