@@ -1,7 +1,10 @@
 // The reading of the package data, apart from where the bytes come from and
 // where the memory comes from: the stub's loader feeds it from the stub's
-// own file and GlobalAlloc, the fuzzer from memory and malloc, and it builds
-// and runs the same on any platform.
+// own file and GlobalAlloc, the maker's --list, --verify and --extract from
+// a QUIBfile and malloc, the fuzzers from memory and malloc. It reads the
+// fields of the table in quib_format.h in their order, each integer least
+// significant byte first, so it builds and runs the same on any platform
+// and any host.
 #ifndef QUIB_FORMAT_PACKAGE_PARSER_H_
 #define QUIB_FORMAT_PACKAGE_PARSER_H_
 
