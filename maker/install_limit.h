@@ -10,9 +10,10 @@
 namespace quib {
 
 // Whether the package of `table` still fits the installer once a file of
-// `uncompressed` bytes, compressed to `compressed` bytes, has joined it: its compressed data and its largest file
-// together take at most kMaxInstallMemory. Returns 0 when it fits; else
-// prints the refusal, which names the file at `path`, and returns 1.
+// `uncompressed` bytes, compressed to `compressed` bytes, has joined it:
+// its compressed data and its largest file together take at most
+// kMaxInstallMemory. Returns 0 when it fits; else prints the refusal,
+// which names the file at `path`, and returns 1.
 int CheckInstallLimit(const FileTable* table, const char* path, int64_t compressed,
                       int64_t uncompressed);
 
