@@ -10,12 +10,12 @@
 #include "format/path_variables.h"
 #include "format/text_field.h"
 #include "maker/command_program.h"
+#include "maker/disk.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
 #include "maker/keywords.h"
 #include "maker/name_case.h"
 #include "maker/name_rules.h"
-#include "maker/disk.h"
 #include "maker/text_encoding.h"
 
 namespace quib {
@@ -141,6 +141,7 @@ struct TriedName {
   bool elsewhere;
 };
 
+// Explains the TriedName at `what`.
 static void ExplainTriedName(const void* what) {
   const TriedName* tried = static_cast<const TriedName*>(what);
   ExplainName(tried->what, tried->name, "%s", tried->detail);
@@ -160,6 +161,7 @@ struct TriedPattern {
   bool elsewhere;
 };
 
+// Explains the TriedPattern at `what`.
 static void ExplainTriedPattern(const void* what) {
   const TriedPattern* tried = static_cast<const TriedPattern*>(what);
   ExplainPattern(tried->pattern, tried->reason);
@@ -171,6 +173,7 @@ static Explanation TriedSearch(const TriedPattern& tried) {
   return {ExplainTriedPattern, &tried};
 }
 
+// Explains with the text at `what`.
 static void ExplainText(const void* what) {
   Explain("%s", static_cast<const char*>(what));
 }
@@ -187,6 +190,7 @@ struct InvalidToken {
   const char* rest;
 };
 
+// Explains the InvalidToken at `what`.
 static void ExplainToken(const void* what) {
   const InvalidToken* token = static_cast<const InvalidToken*>(what);
   ExplainInvalidToken(token->word, token->rest);
