@@ -184,7 +184,8 @@ static bool FlightIsFull(const CompressQueue* queue) {
          queue->bytes_in_flight >= queue->options.in_flight_bytes;
 }
 
-int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int line_number) {
+int QueueFile(CompressQueue* queue, const MakerDisk* disk, const char* path, const char* out_path,
+              int line_number) {
   if (queue->failed) return 1;
   while (FlightIsFull(queue)) {
     if (EnterOldest(queue) != 0) return 1;
@@ -192,13 +193,13 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   QueuedFile* slot = Slot(queue, queue->queued);
   FilesAhead ahead;
   CountFilesAhead(queue, &ahead);
-  int result = OpenPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+  int result = OpenPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   if (result == kWaitForFilesAhead) {
     // Near the installer's limit the files ahead must enter with their
     // compressed sizes before this one can be judged.
     if (DrainCompressQueue(queue) != 0) return 1;
     CountFilesAhead(queue, &ahead);
-    result = OpenPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+    result = OpenPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   }
   if (result != kFileRead) {
     // The files read before this one come first, and a failure among them

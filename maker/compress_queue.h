@@ -93,13 +93,14 @@ struct CompressQueue {
 // thread cannot be started, the queue does with those it has, or with none.
 void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOptions* options);
 
-// Opens the file at `path` for `out_path`, found by the AddFile statement
-// on `line_number`, and queues it to be read and compressed. Returns 0; or
-// 1 when it or a file before it failed, after the messages of the failure,
-// which end the reading: AddFile's own and "AddFile failed on line %d\n".
-// A file that fails once it is opened ends the reading when its turn to
-// enter comes, as a later call or the drain tells.
-int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int line_number);
+// Opens the file at `path` on `disk` for `out_path`, found by the AddFile
+// statement on `line_number`, and queues it to be read and compressed.
+// Returns 0; or 1 when it or a file before it failed, after the messages of
+// the failure, which end the reading: AddFile's own and "AddFile failed on
+// line %d\n". A file that fails once it is opened ends the reading when its
+// turn to enter comes, as a later call or the drain tells.
+int QueueFile(CompressQueue* queue, const MakerDisk* disk, const char* path, const char* out_path,
+              int line_number);
 
 // Prints a message of the reader, printf-style, behind the files in flight.
 // After a failure it prints nothing.

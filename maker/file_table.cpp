@@ -10,7 +10,6 @@
 #include "maker/explain.h"
 #include "maker/install_limit.h"
 #include "maker/name_rules.h"
-#include "maker/platform.h"
 
 namespace quib {
 
@@ -33,8 +32,8 @@ static uint64_t CompressionBound(int32_t size) {
   return (uint64_t)size + (uint64_t)size / 100 + 12;
 }
 
-int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file) {
+int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file) {
   SetField(file->path, sizeof(file->path), path);
   SetField(file->out_path, sizeof(file->out_path), out_path);
   file->name_start = DirectoryLength(file->path, "\\");
@@ -50,7 +49,7 @@ int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   // array grows before the file is opened.
   if (!GrowTable(table, (int64_t)table->count + ahead->count + 1)) return kTableCannotGrow;
 
-  FILE* in = OpenInputFile(path);
+  FILE* in = disk->open_read(disk->context, path, kCodePageName);
   if (in == nullptr) {
     file->error = errno;
     return kCannotOpen;
@@ -77,11 +76,15 @@ int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   return kFileRead;
 }
 
+// The input block's first size; it doubles as larger files come, up to
+// kKeptInputSize.
+static const size_t kFirstInputCapacity = 64 * 1024;
+
 // Makes the input block of `memory` hold at least `size` bytes, at most
 // kKeptInputSize. Returns false when there is no memory for it.
 static bool ReserveInput(CompressMemory* memory, int32_t size) {
   if (memory->input != nullptr && (size_t)size <= memory->input_capacity) return true;
-  size_t capacity = memory->input_capacity == 0 ? 64 * 1024 : memory->input_capacity;
+  size_t capacity = memory->input_capacity == 0 ? kFirstInputCapacity : memory->input_capacity;
   while (capacity < (size_t)size) capacity *= 2;
   if (capacity > (size_t)kKeptInputSize) capacity = (size_t)kKeptInputSize;
   // What the block held is of no use to the next file: no copy.
@@ -118,9 +121,10 @@ int LoadPendingFile(PendingFile* file, CompressMemory* memory) {
   return kFileRead;
 }
 
-int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file, CompressMemory* memory) {
-  const int opened = OpenPendingFile(table, ahead, path, out_path, file);
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file,
+                    CompressMemory* memory) {
+  const int opened = OpenPendingFile(table, ahead, disk, path, out_path, file);
   return opened == kFileRead ? LoadPendingFile(file, memory) : opened;
 }
 
@@ -132,8 +136,8 @@ void ReportReadFailure(const PendingFile* file, int result) {
       exit(1);
     case kStoredNameTooLong:
       ExplainName("Tried the file", file->path,
-                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
-                  file->out_path, file->path + file->name_start);
+                  ": its stored name \"%s%s\" would be longer than %u characters\n", file->out_path,
+                  file->path + file->name_start, kMaxNameLength - 1);
       break;
     case kCannotOpen:
       errno = file->error;
@@ -272,12 +276,12 @@ void DiscardPendingFile(PendingFile* file) {
   file->output = nullptr;
 }
 
-int AddFile(FileTable* table, const char* path, const char* out_path) {
+int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path) {
   PendingFile file;
   const FilesAhead none = {0, 0, 0, 0};
   CompressMemory memory;
   InitCompressMemory(&memory);
-  const int read = ReadPendingFile(table, &none, path, out_path, &file, &memory);
+  const int read = ReadPendingFile(table, &none, disk, path, out_path, &file, &memory);
   if (read != kFileRead) {
     ReleaseCompressMemory(&memory);
     ReportReadFailure(&file, read);

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "format/quib_format.h"
+#include "maker/disk.h"
 
 namespace quib {
 
@@ -120,16 +121,16 @@ enum ReadResult {
   kWaitForFilesAhead,  // undecided until the files ahead are entered; nothing printed
 };
 
-// Opens the file at `path` (at most 259 characters) as `file`, to be
-// stored as `out_path` followed by the part of `path` after its last
-// backslash, and takes its size. Room is made in `table` for the files
-// `ahead` and this one, and the limits are checked as if they were entered;
-// where that depends on their compressed sizes, it returns
-// kWaitForFilesAhead, to be called again once they are. Prints nothing;
-// returns kFileRead with the file open, or why the file was refused, having
-// released what it took.
-int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file);
+// Opens the file at `path` on `disk` (at most kPathFieldSize - 1
+// characters) as `file`, to be stored as `out_path` followed by the part of
+// `path` after its last backslash, and takes its size. Room is made in
+// `table` for the files `ahead` and this one, and the limits are checked as
+// if they were entered; where that depends on their compressed sizes, it
+// returns kWaitForFilesAhead, to be called again once they are. Prints
+// nothing; returns kFileRead with the file open, or why the file was
+// refused, having released what it took.
+int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file);
 
 // Reads the file that OpenPendingFile opened whole into `file`'s input, the
 // input block of `memory` for a file of up to kKeptInputSize bytes, makes
@@ -141,8 +142,9 @@ int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
 int LoadPendingFile(PendingFile* file, CompressMemory* memory);
 
 // OpenPendingFile and LoadPendingFile in one.
-int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file, CompressMemory* memory);
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file,
+                    CompressMemory* memory);
 
 // Prints AddFile's message for a refusal of the steps above, and on
 // standard error the file tried and why: for a stored name too long only
@@ -163,13 +165,13 @@ int EnterPendingFile(FileTable* table, PendingFile* file);
 // Releases what a file that will not be entered still holds.
 void DiscardPendingFile(PendingFile* file);
 
-// Opens, reads, compresses and enters the file at `path` at once, as the
-// steps above. Returns 0 when the entry was appended; 1 when the file was
-// refused, after printing why, except for a stored name longer than 259
-// characters, which is refused with nothing on standard output. When the array cannot grow it
-// prints "Call to malloc() failed! - exiting!" and ends the program with
-// exit code 1.
-int AddFile(FileTable* table, const char* path, const char* out_path);
+// Opens, reads, compresses and enters the file at `path` on `disk` at
+// once, as the steps above. Returns 0 when the entry was appended; 1 when
+// the file was refused, after printing why, except for a stored name longer
+// than kMaxNameLength - 1 characters, which is refused with nothing on
+// standard output. When the array cannot grow it prints "Call to malloc()
+// failed! - exiting!" and ends the program with exit code 1.
+int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path);
 
 }  // namespace quib
 

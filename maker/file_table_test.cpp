@@ -10,26 +10,25 @@
 #include <vector>
 
 #include "maker/install_limit.h"
+#include "maker/platform.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
-namespace fs = std::filesystem;
-using quib_test::WriteFile;
-
-using FileTableTest = quib_test::MakerTest;
+// Files read from a disk held in memory.
+using FileTableTest = quib_test::MemoryMakerTest;
 
 TEST_F(FileTableTest, EntriesHoldTheExactBytesAndTheTotalsAddUp) {
   const std::string text = "line one\r\nline two\r\n";  // CR bytes stay
   const std::string noise = quib_test::NoiseBytes(1000, 7);
-  WriteFile("text.txt", text);
-  WriteFile("noise.bin", noise);
-  WriteFile("empty", "");
-  ASSERT_EQ(AddFile(&table_, "text.txt", "docs\\"), 0);
-  ASSERT_EQ(AddFile(&table_, "noise.bin", ""), 0);
-  ASSERT_EQ(AddFile(&table_, "empty", ""), 0);
+  files_.AddFile("text.txt", text);
+  files_.AddFile("noise.bin", noise);
+  files_.AddFile("empty", "");
+  ASSERT_EQ(AddFile(&table_, disk_, "text.txt", "docs\\"), 0);
+  ASSERT_EQ(AddFile(&table_, disk_, "noise.bin", ""), 0);
+  ASSERT_EQ(AddFile(&table_, disk_, "empty", ""), 0);
   ASSERT_EQ(table_.count, 3);
   EXPECT_EQ(Inflated(0), text);
   EXPECT_EQ(Inflated(1), noise);
@@ -53,11 +52,11 @@ TEST_F(FileTableTest, EntriesHoldTheExactBytesAndTheTotalsAddUp) {
 }
 
 TEST_F(FileTableTest, FileNameIsThePartAfterTheLastBackslash) {
-  fs::create_directories("sub/deeper");
-  WriteFile("plain.txt", "p");
-  WriteFile("sub/deeper/name.txt", "n");
-  ASSERT_EQ(AddFile(&table_, "plain.txt", ""), 0);
-  ASSERT_EQ(AddFile(&table_, "sub\\deeper\\name.txt", "x\\"), 0);
+  files_.AddFolder("sub/deeper");
+  files_.AddFile("plain.txt", "p");
+  files_.AddFile("sub/deeper/name.txt", "n");
+  ASSERT_EQ(AddFile(&table_, disk_, "plain.txt", ""), 0);
+  ASSERT_EQ(AddFile(&table_, disk_, "sub\\deeper\\name.txt", "x\\"), 0);
   EXPECT_STREQ(table_.entries[0].file_name, "plain.txt");
   EXPECT_STREQ(table_.entries[1].file_name, "name.txt");
   EXPECT_STREQ(table_.entries[1].out_path, "x\\");
@@ -67,8 +66,8 @@ TEST_F(FileTableTest, FileNameIsThePartAfterTheLastBackslash) {
 TEST_F(FileTableTest, TheThirtyThirdFileGrowsTheArrayAndKeepsEarlierEntries) {
   for (int i = 0; i < 33; ++i) {
     const std::string name = "f" + std::to_string(i);
-    WriteFile(name, std::string((size_t)i, (char)('a' + i % 26)));
-    ASSERT_EQ(AddFile(&table_, name.c_str(), ""), 0);
+    files_.AddFile(name, std::string((size_t)i, (char)('a' + i % 26)));
+    ASSERT_EQ(AddFile(&table_, disk_, name.c_str(), ""), 0);
     EXPECT_EQ(table_.capacity, i < 32 ? 32 : 64);
   }
   for (int i = 0; i < 33; ++i) {
@@ -78,21 +77,21 @@ TEST_F(FileTableTest, TheThirtyThirdFileGrowsTheArrayAndKeepsEarlierEntries) {
 }
 
 TEST_F(FileTableTest, RefusedFilesLeaveTheTableAsItWas) {
-  WriteFile("ok", "ok");
-  ASSERT_EQ(AddFile(&table_, "ok", ""), 0);
+  files_.AddFile("ok", "ok");
+  ASSERT_EQ(AddFile(&table_, disk_, "ok", ""), 0);
   const FileTable before = table_;
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(AddFile(&table_, "missing", ""), 1);
+  EXPECT_EQ(AddFile(&table_, disk_, "missing", ""), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("AddFile: ", 0), 0u);
 
   // 259 characters of stored name are fine, 260 are refused without a word.
-  WriteFile("n", "n");
+  files_.AddFile("n", "n");
   const std::string out258(258, 'o');
-  EXPECT_EQ(AddFile(&table_, "n", (out258 + "\\").c_str()), 1);
+  EXPECT_EQ(AddFile(&table_, disk_, "n", (out258 + "\\").c_str()), 1);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(AddFile(&table_, "n", (std::string(257, 'o') + "\\").c_str()), 0);
+  EXPECT_EQ(AddFile(&table_, disk_, "n", (std::string(257, 'o') + "\\").c_str()), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(table_.count, before.count + 1);
@@ -100,7 +99,7 @@ TEST_F(FileTableTest, RefusedFilesLeaveTheTableAsItWas) {
 }
 
 TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
-  WriteFile("f", std::string(100, 'f'));
+  files_.AddFile("f", std::string(100, 'f'));
   struct Case {
     const char* what;
     FilesAhead ahead;
@@ -122,7 +121,7 @@ TEST_F(FileTableTest, FilesAheadCountAgainstTheLimitsByTheirBounds) {
     SCOPED_TRACE(c.what);
     PendingFile file;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ReadPendingFile(&table_, &c.ahead, "f", "", &file, &memory), c.result);
+    EXPECT_EQ(ReadPendingFile(&table_, &c.ahead, disk_, "f", "", &file, &memory), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     // The table has room for the files ahead and this one.
     EXPECT_GE(table_.capacity, c.ahead.count + 1);
@@ -214,7 +213,11 @@ TEST_F(FileTableTest, KeptMemoryServesEveryStreamWithTheSameBlocks) {
   for (int i = 0; i < kCompressMemoryBlocks; ++i) EXPECT_EQ(memory.blocks[i], nullptr);
 }
 
-TEST_F(FileTableTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
+// Files on the system's disk, where another program can rewrite a file
+// while the maker holds it open.
+using FileTableOnSystemDiskTest = quib_test::MakerTest;
+
+TEST_F(FileTableOnSystemDiskTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
   // Larger than a stream's buffer, so that the bytes are read when the file
   // is read, not when it is opened and its size taken.
   const std::string before = WordsText(100000, 1);
@@ -232,9 +235,9 @@ TEST_F(FileTableTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile("f", before);
+    quib_test::WriteFile("f", before);
     PendingFile file;
-    ASSERT_EQ(OpenPendingFile(&table_, &none, "f", "", &file), kFileRead);
+    ASSERT_EQ(OpenPendingFile(&table_, &none, SystemDisk(), "f", "", &file), kFileRead);
     EXPECT_NE(file.in, nullptr);
     EXPECT_EQ(file.input, nullptr);  // nothing read yet
     EXPECT_EQ(file.size, 100000);
@@ -243,7 +246,7 @@ TEST_F(FileTableTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
     ASSERT_NE(writer, nullptr);
     fwrite(c.after_open.data(), 1, c.after_open.size(), writer);
     fclose(writer);
-    fs::resize_file("f", c.after_open.size());
+    std::filesystem::resize_file("f", c.after_open.size());
     testing::internal::CaptureStdout();
     const int result = LoadPendingFile(&file, &memory);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -262,7 +265,7 @@ TEST_F(FileTableTest, AFileIsReadWithTheSizeTakenWhenItWasOpened) {
   // A file opened and never read is closed by the discard, and the table
   // is as it was.
   PendingFile file;
-  ASSERT_EQ(OpenPendingFile(&table_, &none, "f", "", &file), kFileRead);
+  ASSERT_EQ(OpenPendingFile(&table_, &none, SystemDisk(), "f", "", &file), kFileRead);
   DiscardPendingFile(&file);
   EXPECT_EQ(file.in, nullptr);
   EXPECT_EQ(table_.count, 0);
@@ -287,9 +290,9 @@ TEST_F(FileTableTest, SmallFilesAreReadIntoTheKeptBlockALargeOneIntoItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string bytes = WordsText(c.size, (uint32_t)c.size + 3);
-    WriteFile("f", bytes);
+    files_.AddFile("f", bytes);
     PendingFile file;
-    ASSERT_EQ(ReadPendingFile(&table_, &none, "f", "", &file, &memory), kFileRead);
+    ASSERT_EQ(ReadPendingFile(&table_, &none, disk_, "f", "", &file, &memory), kFileRead);
     EXPECT_EQ(file.input_kept != 0, c.kept);
     EXPECT_EQ(file.input == memory.input, c.kept);
     EXPECT_LE(memory.input_capacity, (size_t)kKeptInputSize);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/quib_format.h"
 #include "stub/exit_codes.h"
 #include "tests/stub_install_fixture.h"
 #include "tests/package_reader.h"
@@ -153,13 +154,13 @@ TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
   spec.commands = "|rec.exe after";
   spec.files.push_back({"rec.exe", Recorder()});
   std::string package = quib_test::MakePackage(spec, dir_);
-  const size_t sizes = quib_test::ReadPackageLayout(package).records[2].sizes;
+  const quib_test::PackageRecord third = quib_test::ReadPackageLayout(package).records[2];
   if (c.damage == kBrokenStream) {
     // Bytes in the middle of the third stream.
-    for (size_t i = 100; i < 140; ++i) package[sizes + 8 + i] = (char)~package[sizes + 8 + i];
+    for (size_t i = 100; i < 140; ++i) package[third.data + i] = (char)~package[third.data + i];
   } else {
     // More than a 32-bit process can allocate in one block.
-    quib_test::PutU32(&package, sizes + 4, 0xFFFFFFF0u);
+    quib_test::PutU32(&package, third.sizes + kUncompressedSizeOffset, 0xFFFFFFF0u);
   }
   const std::string path = dir_ + "\\damaged.exe";
   quib_test::WriteFile(path, package);
