@@ -1,13 +1,14 @@
 // Writes the benchmark corpus into a directory, the same bytes on every run:
 // English-like text, incompressible bytes, executable-like files, a thousand
-// small files, one large mixed file, 600 files of 128 KiB, and 3,000 files
-// of 1 to 64 KiB in ten folders.
+// small files, one large mixed file, 600 files of 128 KiB, the files of
+// two more packages (a 64 MiB mixed file with 600 small files, and 3,000
+// files in 30 directories), and 3,000 files of 1 to 64 KiB in ten folders.
 //
 //   bench_corpus DIR [SCALE]
 //
-// SCALE (default 1) multiplies every size except the thousand small files
-// and the two sets for several cores; the large file is at least 100 MB at
-// scale 1.
+// SCALE (default 1) multiplies every size except those of the small files,
+// the 3,000 files and the two sets for several cores; the large file is at
+// least 100 MB at scale 1.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -89,6 +90,20 @@ std::string Executable(Random* r, size_t n) {
   return out;
 }
 
+// At least `n` bytes of text, executable-like and incompressible stretches
+// of about `stretch` bytes each, in random order.
+std::string Mixed(Random* r, size_t n, size_t stretch) {
+  std::string out;
+  out.reserve(n + stretch);
+  while (out.size() < n) {
+    const uint32_t kind = r->Next() % 3;
+    out += kind == 0   ? Text(r, stretch)
+           : kind == 1 ? Executable(r, stretch)
+                       : Noise(r, stretch / 4);
+  }
+  return out;
+}
+
 void Write(const std::string& path, const std::string& bytes) {
   FILE* f = fopen(path.c_str(), "wb");
   if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0) {
@@ -107,7 +122,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const double scale = argc == 3 ? atof(argv[2]) : 1.0;
   const size_t mb = (size_t)(1048576 * scale);
-  for (const char* sub : {"", "/text", "/noise", "/exe", "/small", "/many", "/pack"})
+  for (const char* sub :
+       {"", "/text", "/noise", "/exe", "/small", "/many", "/pack", "/big600", "/files3000"})
     mkdir((dir + sub).c_str(), 0755);
   Random r{12345};
   for (int i = 0; i < 4; ++i)
@@ -125,14 +141,25 @@ int main(int argc, char** argv) {
     Write(dir + "/many/m" + std::to_string(1000 + i) + ".dat",
           i % 2 == 0 ? Text(&r, 128 * 1024) : Executable(&r, 128 * 1024));
   }
-  // The large file: text, executable-like and incompressible stretches.
-  std::string big;
-  big.reserve(100 * mb + mb);
-  while (big.size() < 100 * mb) {
-    const uint32_t kind = r.Next() % 3;
-    big += kind == 0 ? Text(&r, mb) : kind == 1 ? Executable(&r, mb) : Noise(&r, mb / 4);
+  Write(dir + "/large.bin", Mixed(&r, 100 * mb, mb));
+  // A 64 MiB file of the same kind with 600 small files beside it.
+  std::string big64 = Mixed(&r, 64 * mb, mb);
+  big64.resize(64 * mb);
+  Write(dir + "/big600/big64.bin", big64);
+  for (int i = 0; i < 600; ++i) {
+    Write(dir + "/big600/s" + std::to_string(1000 + i) + ".txt", Text(&r, 200 + r.Next() % 8000));
   }
-  Write(dir + "/large.bin", big);
+  // 3,000 files of 1 to 32 KiB, text and executable-like by turns, 100 in
+  // each of 30 directories, whatever the scale.
+  for (int d = 0; d < 30; ++d) {
+    const std::string sub = dir + "/files3000/d" + std::to_string(10 + d);
+    mkdir(sub.c_str(), 0755);
+    for (int i = 0; i < 100; ++i) {
+      const size_t n = 1024 + r.Next() % (31 * 1024);
+      Write(sub + "/f" + std::to_string(1000 + i) + (i % 2 == 0 ? ".txt" : ".dll"),
+            i % 2 == 0 ? Text(&r, n) : Executable(&r, n));
+    }
+  }
   // After everything else, so that the other files stay as they were. The
   // set of small files, the shape of a skin pack or a plug-in with its
   // assets: 3,000 files in ten folders, 1 KiB plus up to 63 KiB by the

@@ -3,7 +3,7 @@
 
     run.py BUILD_DIR --package-offset N [--scale S] [--pairs N]
            [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only | --pack-only]
-           [--package corpus|large]...
+           [--package corpus|large|big600|files3000|none]...
 
 N is the package offset that the build's maker writes at (tools/bench.sh
 takes it from the build). Generates the corpus (bench_corpus, deterministic) under BUILD_DIR/bench and
@@ -17,11 +17,17 @@ of each program.
     compresses the same files in one process; and its peak memory against
     the sum of the compression bounds plus the largest file.
   - The installer under Wine (a silent package into an empty directory), on
-    two packages: the whole corpus, and its one large file alone. Its
+    five packages: the whole corpus; its one large file alone; a 64 MiB
+    file with 600 small files (big600); 3,000 files in 30 directories
+    (files3000); and none, no file at all, for what starting costs. Two
     baselines only read the package's streams, inflate them with zlib's
-    uncompress and write them: bench_uncompress.exe imports kernel32 alone,
-    bench_uncompress_stub_dlls.exe every DLL that the installer stub
-    imports, whose loading Wine charges to each start. The stub with the
+    uncompress and write them: bench_uncompress.exe imports kernel32
+    alone, bench_uncompress_stub_dlls.exe every DLL that the installer stub
+    imports, whose loading Wine charges to each start.
+    bench_write_stub_dlls.exe, with the same DLLs, only creates and writes
+    files of the same names and sizes from memory: the limit; with --read
+    it also reads the package's streams first, with --empty it only creates
+    the files. The stub with the
     other inflater (bench_quibstub_*.exe), and each --stub, runs the same
     package data behind its own image: NAME=EXE@OFFSET names a stub that
     reads its package at OFFSET. --installer-only leaves the maker out,
@@ -123,8 +129,9 @@ def parse_args():
     parser.add_argument("--maker-only", action="store_true")
     parser.add_argument("--pack-only", action="store_true",
                         help="the makers on the pack of small files alone")
-    parser.add_argument("--package", choices=["corpus", "large"], action="append",
-                        help="the installer's packages to measure (default: both)")
+    parser.add_argument("--package", choices=["corpus", "large", "big600", "files3000", "none"],
+                        action="append",
+                        help="the installer's packages to measure (default: all)")
     return parser.parse_args()
 
 
@@ -152,22 +159,31 @@ class Corpus:
         self.pack = sorted(glob.glob(os.path.join(self.dir, "pack", "*", "*.dat")))
         self.install = os.path.join(self.work, "install")
         self.baseline_out = os.path.join(self.work, "baseline-out")
+        # Each package's AddFile lines: (output path, folder of the corpus,
+        # pattern), the output path "" for the install directory itself.
         self.packages = {
-            "corpus": ["text\\*.txt", "noise\\*.bin", "exe\\*.exe", "small\\*.txt",
-                       "large.bin"],
-            "large": ["large.bin"],
+            "corpus": [("", d, p) for d, p in [("text", "*.txt"), ("noise", "*.bin"),
+                                               ("exe", "*.exe"), ("small", "*.txt"),
+                                               ("", "large.bin")]],
+            "large": [("", "", "large.bin")],
+            "big600": [("", "big600", "*")],
+            "files3000": [("d%d" % d, "files3000/d%d" % d, "*") for d in range(10, 40)],
+            # No file at all: what starting the programs costs.
+            "none": [],
         }
 
     def write_scripts(self):
         """Writes a silent package's script for each of `packages`,
         many.qsc for the files of 128 KiB, and for the pack of small files
         one script for each QUIBfile that it is made into."""
-        for name, patterns in self.packages.items():
+        for name, lines in self.packages.items():
             with open(os.path.join(self.work, name + ".qsc"), "w") as f:
                 f.write("Name QUIB benchmark\nOutFile %s.exe\nSilent\n" % name)
                 f.write("DefaultDir %s\n" % windows_path(self.install))
-                for p in patterns:
-                    f.write("AddFile corpus\\%s\n" % p)
+                for out, folder, pattern in lines:
+                    f.write("SetOutPath %s\n" % (out or "-"))
+                    f.write("AddFile %s\n" % "\\".join(
+                        x for x in ["corpus", folder.replace("/", "\\"), pattern] if x))
         with open(os.path.join(self.work, "many.qsc"), "w") as f:
             f.write("Name QUIB benchmark, many files\nOutFile many.exe\n"
                     "AddFile corpus\\many\\*.dat\n")
@@ -179,13 +195,23 @@ class Corpus:
                     f.write("SetOutPath skins\\%s\nAddFile corpus\\pack\\%s\\*.dat\n"
                             % (folder, folder))
 
+    def package_files(self, name):
+        """(path under the install directory, corpus file) of each file of
+        package `name`."""
+        found = []
+        for out, folder, pattern in self.packages[name]:
+            for f in sorted(glob.glob(os.path.join(self.dir, folder, pattern))):
+                if os.path.isfile(f):
+                    found.append((os.path.join(out, os.path.basename(f)), f))
+        return found
+
     def placed_files(self, name):
-        """The names that installing package `name` places."""
-        return sorted(os.path.basename(f) for f in (self.files if name == "corpus"
-                                                   else [self.large]))
+        """The paths under the install directory that installing package
+        `name` places."""
+        return sorted(p for p, _ in self.package_files(name))
 
     def package_bytes(self, name):
-        return self.total if name == "corpus" else os.path.getsize(self.large)
+        return sum(os.path.getsize(f) for _, f in self.package_files(name))
 
 
 def generate_corpus(build, corpus, scale):
@@ -193,8 +219,8 @@ def generate_corpus(build, corpus, scale):
     already at that scale."""
     stamp = os.path.join(corpus, ".scale")
     if (not os.path.exists(stamp) or open(stamp).read() != str(scale)
-            or not os.path.isdir(os.path.join(corpus, "many"))
-            or not os.path.isdir(os.path.join(corpus, "pack"))):
+            or not os.path.isdir(os.path.join(corpus, "pack"))
+            or not os.path.isdir(os.path.join(corpus, "files3000"))):
         shutil.rmtree(corpus, ignore_errors=True)
         os.makedirs(corpus)
         run([os.path.join(build, "bench_corpus"), corpus, str(scale)])
@@ -224,6 +250,12 @@ def emptied(path, make):
         if make:
             os.makedirs(path)
     return clear
+
+
+def files_under(path):
+    """The paths of the files under `path`, relative to it, sorted."""
+    return sorted(os.path.relpath(os.path.join(d, n), path)
+                  for d, _, names in os.walk(path) for n in names)
 
 
 class Report:
@@ -354,17 +386,22 @@ def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
             path = os.path.join(work, "%s-%s.exe" % (name, stub_name.replace(" ", "-")))
             restub(package, offset, exe, stub_offset, path)
         commands.append((stub_name, [wine, path], emptied(corpus.install, False), None))
-    for base in ["bench_uncompress", "bench_uncompress_stub_dlls"]:
-        commands.append((base, [wine, os.path.join(win32, base + ".exe"), package,
-                                windows_path(corpus.baseline_out)],
+    for base, option in [("bench_uncompress", ""), ("bench_uncompress_stub_dlls", ""),
+                         ("bench_write_stub_dlls", ""), ("bench_write_stub_dlls", "--read"),
+                         ("bench_write_stub_dlls", "--empty")]:
+        commands.append(((base + " " + option).strip(),
+                         [wine, os.path.join(win32, base + ".exe"), package,
+                          windows_path(corpus.baseline_out)] + ([option] if option else []),
                          emptied(corpus.baseline_out, True), None))
     results = interleaved(commands, pairs)
-    if sorted(os.listdir(corpus.install)) != corpus.placed_files(name):
+    if files_under(corpus.install) != corpus.placed_files(name):
         sys.exit("bench: the installer did not place every file of %s" % name)
     label = "installer, %s (%.1f MB)" % (name, corpus.package_bytes(name) / MB)
     for other, _, _, _ in commands:
         if other != "QUIB":
             report.row(label, "QUIB", results["QUIB"], other, results[other])
+    if not corpus.package_bytes(name):
+        return
     # The inflaters alone, in memory, in one process: lines of the stub's
     # time, zlib's time and their ratio.
     out = subprocess.run([wine, os.path.join(win32, "bench_inflate_time.exe"), package,

@@ -1,6 +1,7 @@
 // The installer's limit: reads a QUIBfile's zlib streams and writes each one,
 // inflated with zlib's one-shot uncompress, into a directory, in one
-// process, and nothing else (no dialog, no directories, no write-through).
+// process, and nothing else (no dialog, no write-through); the directories
+// of stored names are made before the first file in them.
 //
 //   bench_uncompress.exe QUIBFILE OUTDIR
 #include <stdint.h>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   uint32_t count = 0;
   FILE* f = quib_bench::OpenRecords(argv[1], &count);
+  char last_dir[1024] = "";
   for (uint32_t i = 0; i < count; ++i) {
     char name[quib::kPathFieldSize] = {0};
     const uint32_t name_length = ReadU32(f);
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     if (uncompress(out, &out_length, in, compressed) != Z_OK) return 4;
     char path[1024];
     snprintf(path, sizeof(path), "%s\\%s", argv[2], name);
+    quib_bench::MakeDirectories(path, strlen(argv[2]), last_dir);
     HANDLE h =
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;

@@ -10,6 +10,10 @@ if(WIN32)
   target_link_libraries(bench_uncompress PRIVATE ZLIB::ZLIB)
   add_executable(bench_uncompress_stub_dlls bench/uncompress_baseline.cpp bench/stub_dlls.cpp)
   target_link_libraries(bench_uncompress_stub_dlls PRIVATE ZLIB::ZLIB ${STUB_SYSTEM_LIBRARIES})
+  # The limit under Wine: only creating and writing the same files, from
+  # memory, with the stub's DLLs.
+  add_executable(bench_write_stub_dlls bench/write_baseline.cpp bench/stub_dlls.cpp)
+  target_link_libraries(bench_write_stub_dlls PRIVATE ${STUB_SYSTEM_LIBRARIES})
   # The shipped inflater alone against the baselines' zlib.
   add_executable(bench_inflate_time bench/inflate_time.cpp)
   target_link_libraries(bench_inflate_time PRIVATE ${STUB_INFLATE} ZLIB::ZLIB)

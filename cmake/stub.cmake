@@ -72,6 +72,7 @@ add_library(quib_stub_core_objects OBJECT
   stub/path_variables.cpp
   stub/registry_text.cpp
   stub/text_search.cpp
+  stub/package_check.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/elevation.cpp

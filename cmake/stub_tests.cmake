@@ -27,6 +27,7 @@ add_executable(stub_tests
   stub/path_variables_test.cpp
   stub/text_search_test.cpp
   stub/file_placement_test.cpp
+  stub/package_check_test.cpp
   stub/install_dialog_test.cpp
   stub/inflate_test.cpp
   stub/elevation_test.cpp

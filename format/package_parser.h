@@ -18,11 +18,14 @@ namespace quib {
 // zero after the text; `compressed_data` points to a block of exactly
 // `compressed_size` bytes (at least one byte is allocated) that lives until
 // its owner releases it (the installer stub: until the process ends).
+// `inflated` is null as parsed; the installer's package check may keep
+// the file's inflated bytes there for placing.
 struct PackageEntry {
   char name[kPathFieldSize];
   uint32_t compressed_size;
   uint32_t uncompressed_size;
   unsigned char* compressed_data;
+  unsigned char* inflated;
 };
 
 // The package header, the file records and the command list. Every text is

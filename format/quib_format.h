@@ -106,7 +106,8 @@ const unsigned kMaxCommandListLength = kCommandListSize;
 // one block of its own, so the compressed data together with the largest
 // file must fit in it. Both makers refuse a file that would take a package
 // beyond it. Well below what the 32-bit installer and the 32-bit maker can
-// allocate (docs/performance.md).
+// allocate (docs/performance.md). The installer's package check keeps
+// inflated files for placing up to as much again (stub/package_check.h).
 const unsigned kMaxInstallMemory = 512u * 1024 * 1024;
 
 // Separator written in front of every post-install command.

@@ -244,9 +244,10 @@ TEST_F(QuibfileReaderTest, HostileFieldsAreNamed) {
 TEST_F(QuibfileReaderTest, WhatIsNoQUIBfileOfThisMakerIsSaidSo) {
   const std::string good = BuildPackage(SweepPackage());
   // The package data where an installer of another size ends, and a
-  // signature behind them.
+  // signature behind them, which reach past this maker's package offset.
   std::string elsewhere =
-      good.substr(0, 15872) + good.substr(kPackageOffset) + std::string(8192, '\0');
+      good.substr(0, 15872) + good.substr(kPackageOffset) + std::string(4096, '\0');
+  if (elsewhere.size() < kPackageOffset + 4096) elsewhere.resize(kPackageOffset + 4096, '\0');
   std::string other_magic = good;
   other_magic[kPackageOffset + 7] = 'F';
   struct Case {

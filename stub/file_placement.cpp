@@ -71,10 +71,12 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
   EndRun(kExitFailed);
 }
 
-// Shows `message` as a fatal error, unless nobody is asked, and ends the
-// run with `exit_code`.
-[[noreturn]] void EndWithError(const char* message, unsigned exit_code) {
-  LogLine("Error: ", message, 0);
+// Shows `message` as a fatal error, unless nobody is asked, logs the
+// stored name `name` of the file it is about with the Windows error `error`
+// as its reason, and ends the run with `exit_code`.
+[[noreturn]] void EndWithError(const char* name, DWORD error, const char* message,
+                               unsigned exit_code) {
+  LogLine("Error: ", name, error);
   ShowMessage(nullptr, message, g_package.name, MB_ICONERROR);
   EndRun(exit_code);
 }
@@ -111,16 +113,17 @@ uint32_t CreateDirectories(const char* path) {
   return parent != 0 ? parent : error;
 }
 
-unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
-                           uint32_t uncompressed_size, uint32_t* length) {
+unsigned char* InflateFile(const PackageEntry* entry, uint32_t* length) {
+  const uint32_t size = entry->uncompressed_size;
   // An empty file still gets a valid buffer of its own.
-  unsigned char* out = static_cast<unsigned char*>(
-      GlobalAlloc(GMEM_FIXED, uncompressed_size > 0 ? uncompressed_size : 1));
-  if (out == nullptr) EndWithError("Error allocating memory.", kExitNoMemory);
-  uint32_t inflated = uncompressed_size;
-  if (InflateStream(out, &inflated, data, compressed_size) != kInflateOk) {
+  unsigned char* out = static_cast<unsigned char*>(GlobalAlloc(GMEM_FIXED, size > 0 ? size : 1));
+  if (out == nullptr) {
+    EndWithError(entry->name, ERROR_NOT_ENOUGH_MEMORY, "Error allocating memory.", kExitNoMemory);
+  }
+  uint32_t inflated = size;
+  if (InflateStream(out, &inflated, entry->compressed_data, entry->compressed_size) != kInflateOk) {
     GlobalFree(out);
-    EndWithError("Installer Corrupted.", kExitDamaged);
+    EndWithError(entry->name, ERROR_INVALID_DATA, "Installer Corrupted.", kExitDamaged);
   }
   *length = inflated;
   return out;
@@ -200,12 +203,13 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
 
 }  // namespace
 
-void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir) {
+void PlaceFile(PackageEntry* entry, const char* target, char* last_dir) {
   // The new bytes come first: until they have inflated and passed their
   // check, a file at the target stays as it is.
-  uint32_t length = 0;
-  unsigned char* bytes = InflateFile(entry->compressed_data, entry->compressed_size,
-                                     entry->uncompressed_size, &length);
+  uint32_t length = entry->uncompressed_size;
+  unsigned char* bytes = entry->inflated;
+  entry->inflated = nullptr;
+  if (bytes == nullptr) bytes = InflateFile(entry, &length);
   // Paths that do not fit the directory buffers are never opened.
   const int fits = BoundedLength(target, kPathFieldSize) < kPathFieldSize;
   for (;;) {
@@ -230,7 +234,7 @@ void PlaceFiles(HWND window, const char* install_dir) {
   SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETRANGE32, 0, count > 0 ? count : 0);
   SendDlgItemMessageA(window, IDC_PROGRESS, PBM_SETPOS, 0, 0);
   for (int32_t i = 0; i < count; ++i) {
-    const PackageEntry* entry = &g_package.entries[i];
+    PackageEntry* entry = &g_package.entries[i];
     char target[kTargetPathSize];
     BuildTargetPath(target, entry->name, install_dir);
     SetDlgItemTextA(window, IDC_STATUS, target);

@@ -25,21 +25,24 @@ void PlaceFiles(HWND window, const char* install_dir);
 // Writes `entry` at `target`, in place of any file there, creating its
 // directories first unless they are `last_dir` (260 bytes, empty or the
 // directory that the previous file of the run was placed in, which
-// exists). The entry is inflated before the target is touched, and a file
-// at the target is replaced only by a complete new one. When the file
-// cannot be placed, asks to abort (the run ends with 1603), retry
-// (directories and file again) or ignore (the file is left out, any old one
-// kept); unattended, the run ends with 1603 at once. Leaves in `last_dir`
-// the directory of `target` when the file is placed, else empties it.
-void PlaceFile(const PackageEntry* entry, const char* target, char* last_dir);
+// exists). The file's bytes are those that the package check kept, which
+// are released, or else the entry is inflated before the target is
+// touched; a file at the target is replaced only by a complete new one.
+// When the file cannot be placed, asks to abort (the run ends with 1603),
+// retry (directories and file again) or ignore (the file is left out, any
+// old one kept); unattended, the run ends with 1603 at once. Leaves in
+// `last_dir` the directory of `target` when the file is placed, else
+// empties it.
+void PlaceFile(PackageEntry* entry, const char* target, char* last_dir);
 
-// Inflates `compressed_size` bytes at `data` into a new GlobalAlloc block
-// of `uncompressed_size` bytes (at least one) and returns it, with the
-// count of inflated bytes in `*length`; the caller frees it. Ends the run
-// with a message (none when unattended) when the block cannot be allocated
-// (exit code 8) or the stream does not inflate (1620).
-unsigned char* InflateFile(const unsigned char* data, uint32_t compressed_size,
-                           uint32_t uncompressed_size, uint32_t* length);
+// Inflates the stream of `entry` into a new GlobalAlloc block of its
+// uncompressed size (at least one byte) and returns it, with the count of
+// inflated bytes in `*length` (which may be the entry's own size); the
+// caller frees it. Ends the run with a message (none when unattended), and
+// a log line that gives the entry's stored name, when the block cannot be
+// allocated (exit code 8; Windows error 8 in the log) or the stream does
+// not inflate (1620; Windows error 13, invalid data).
+unsigned char* InflateFile(const PackageEntry* entry, uint32_t* length);
 
 // Creates the directory `path` and each missing parent, outermost first.
 // Never creates a drive root, nor the server or share of a network path; a

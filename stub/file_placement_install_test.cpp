@@ -124,14 +124,19 @@ TEST_F(InstallTest, ReplacingAnInstallationLeavesExactlyItsFiles) {
   EXPECT_EQ(quib_test::FileNames(inst_ + "\\*.*"), names);
 }
 
-// What is wrong with the third of five files, and whether its target holds
-// a file already.
-enum Damage { kBrokenStream, kUnallocatableSize };
+// What is wrong with one file of a package.
+enum Damage {
+  kBrokenStream,       // bytes in the middle of its stream
+  kBrokenLastBlock,    // one byte of the last deflate block, at the stream's end
+  kUnallocatableSize,  // more than a 32-bit process can allocate in one block
+};
 
 struct DamageCase {
   const char* what;
+  int files;    // in the package
+  int damaged;  // the file that is damaged, from 0
   Damage damage;
-  bool target_exists;
+  bool installed_before;  // an earlier install of the package's files is there
   const char* message;
   unsigned exit_code;
 };
@@ -140,34 +145,55 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
   *os << c.what;
 }
 
-class DamagedFileTest : public InstallTest, public ::testing::WithParamInterface<DamageCase> {};
+// `n` letters of sixteen, at random: bytes that deflate codes in many
+// blocks of Huffman codes.
+std::string Letters(size_t n) {
+  std::string out(n, 'a');
+  quib_test::Xorshift32 bits{12345};
+  for (char& c : out) c = (char)('a' + (bits.Next() >> 28));
+  return out;
+}
 
-// The run ends at the third file, and its target is left as it was: an
-// existing file keeps its bytes, and a new one is never made.
-TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
+class DamagedPackageTest : public InstallTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// Wherever the package is damaged, the run ends before anything is placed:
+// no file or directory is made, an earlier install keeps every file's
+// bytes and gets nothing beside them, and no command starts.
+TEST_P(DamagedPackageTest, PlacesNothingReplacesNothingAndStartsNothing) {
   const DamageCase& c = GetParam();
   PackageSpec spec;
-  spec.name = "Five Files";
-  for (int i = 1; i <= 5; ++i) {
-    spec.files.push_back({"f" + std::to_string(i) + ".bin", quib_test::NoiseBytes(4000, i)});
+  spec.name = "Damaged";
+  std::vector<std::string> names;
+  for (int i = 0; i < c.files; ++i) {
+    names.push_back((i == 1 ? "sub\\f" : "f") + std::to_string(i + 1) + ".bin");
+    // One file alone is large enough for many deflate blocks.
+    spec.files.push_back(
+        {names.back(), c.files == 1 ? Letters(2 << 20) : quib_test::NoiseBytes(4000, i)});
   }
-  spec.commands = "|rec.exe after";
-  spec.files.push_back({"rec.exe", Recorder()});
+  spec.commands = "|\"" + quib_test::ProgramDir() + "record_args.exe\" after";
   std::string package = quib_test::MakePackage(spec, dir_);
-  const quib_test::PackageRecord third = quib_test::ReadPackageLayout(package).records[2];
+  const quib_test::PackageRecord record = quib_test::ReadPackageLayout(package).records[c.damaged];
   if (c.damage == kBrokenStream) {
-    // Bytes in the middle of the third stream.
-    for (size_t i = 100; i < 140; ++i) package[third.data + i] = (char)~package[third.data + i];
+    for (size_t i = 100; i < 140; ++i) package[record.data + i] = (char)~package[record.data + i];
+  } else if (c.damage == kBrokenLastBlock) {
+    ASSERT_GT(record.compressed_size, 100000u);                      // many blocks before the last
+    const size_t at = record.data + record.compressed_size - 4 - 2;  // before the Adler-32
+    package[at] = (char)(package[at] ^ 0x10);
   } else {
-    // More than a 32-bit process can allocate in one block.
-    quib_test::PutU32(&package, third.sizes + kUncompressedSizeOffset, 0xFFFFFFF0u);
+    quib_test::PutU32(&package, record.sizes + kUncompressedSizeOffset, 0xFFFFFFF0u);
+  }
+  if (c.damage != kUnallocatableSize) {
+    ASSERT_EQ(quib_test::InflatedRecord(package, record), "<bad stream>");
   }
   const std::string path = dir_ + "\\damaged.exe";
   quib_test::WriteFile(path, package);
-  const std::string old_bytes = "the third file as it was before the run";
-  if (c.target_exists) {
+  std::vector<std::string> before, sub_before;
+  if (c.installed_before) {
     ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
-    quib_test::WriteFile(inst_ + "\\f3.bin", old_bytes);
+    ASSERT_TRUE(CreateDirectoryA((inst_ + "\\sub").c_str(), nullptr));
+    for (const std::string& name : names) quib_test::WriteFile(inst_ + "\\" + name, "old " + name);
+    before = quib_test::FileNames(inst_ + "\\*.*");
+    sub_before = quib_test::FileNames(inst_ + "\\sub\\*.*");
   }
 
   std::vector<Box> boxes;
@@ -176,27 +202,43 @@ TEST_P(DamagedFileTest, EndsTheRunAndLeavesTheTargetAsItWas) {
   EXPECT_EQ(rc, (int)c.exit_code);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, c.message);
-  EXPECT_EQ(boxes[0].caption, "Five Files");
+  EXPECT_EQ(boxes[0].caption, "Damaged");
   EXPECT_TRUE(boxes[0].has_ok);
   EXPECT_FALSE(boxes[0].has_retry);
-  EXPECT_EQ(ReadFile(inst_ + "\\f1.bin"), quib_test::NoiseBytes(4000, 1));
-  EXPECT_EQ(ReadFile(inst_ + "\\f2.bin"), quib_test::NoiseBytes(4000, 2));
-  EXPECT_EQ(ReadFile(inst_ + "\\f3.bin"), c.target_exists ? old_bytes : kMissing);
-  EXPECT_EQ(ReadFile(inst_ + "\\f4.bin"), kMissing);
-  EXPECT_EQ(ReadFile(inst_ + "\\f5.bin"), kMissing);
+  if (c.installed_before) {
+    for (const std::string& name : names) {
+      EXPECT_EQ(ReadFile(inst_ + "\\" + name), "old " + name) << name;
+    }
+    EXPECT_EQ(quib_test::FileNames(inst_ + "\\*.*"), before);
+    EXPECT_EQ(quib_test::FileNames(inst_ + "\\sub\\*.*"), sub_before);
+  } else {
+    // Not even the install directory.
+    EXPECT_EQ(GetFileAttributesA(inst_.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
   EXPECT_FALSE(quib_test::ReadRecord(records_, "after", 3000).found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedFileTest,
-    ::testing::Values(DamageCase{"BrokenStreamOverAnExistingFile", kBrokenStream, true,
-                                 "Installer Corrupted.", kExitDamaged},
-                      DamageCase{"BrokenStreamForANewFile", kBrokenStream, false,
-                                 "Installer Corrupted.", kExitDamaged},
-                      DamageCase{"NoMemoryOverAnExistingFile", kUnallocatableSize, true,
-                                 "Error allocating memory.", kExitNoMemory},
-                      DamageCase{"NoMemoryForANewFile", kUnallocatableSize, false,
-                                 "Error allocating memory.", kExitNoMemory}),
+    Damage, DamagedPackageTest,
+    ::testing::Values(
+        DamageCase{"FirstOfFive", 5, 0, kBrokenStream, false, "Installer Corrupted.", kExitDamaged},
+        DamageCase{"MiddleOfFive", 5, 2, kBrokenStream, false, "Installer Corrupted.",
+                   kExitDamaged},
+        DamageCase{"LastOfFive", 5, 4, kBrokenStream, false, "Installer Corrupted.", kExitDamaged},
+        DamageCase{"FirstOfFiveOverAnInstall", 5, 0, kBrokenStream, true, "Installer Corrupted.",
+                   kExitDamaged},
+        DamageCase{"MiddleOfFiveOverAnInstall", 5, 2, kBrokenStream, true, "Installer Corrupted.",
+                   kExitDamaged},
+        DamageCase{"LastOfFiveOverAnInstall", 5, 4, kBrokenStream, true, "Installer Corrupted.",
+                   kExitDamaged},
+        DamageCase{"OneFileInItsLastBlock", 1, 0, kBrokenLastBlock, false, "Installer Corrupted.",
+                   kExitDamaged},
+        DamageCase{"OneFileInItsLastBlockOverAnInstall", 1, 0, kBrokenLastBlock, true,
+                   "Installer Corrupted.", kExitDamaged},
+        DamageCase{"NoMemoryForTheLastOfFive", 5, 4, kUnallocatableSize, false,
+                   "Error allocating memory.", kExitNoMemory},
+        DamageCase{"NoMemoryForTheMiddleOfFiveOverAnInstall", 5, 2, kUnallocatableSize, true,
+                   "Error allocating memory.", kExitNoMemory}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.what; });
 
 // What makes the second of three files fail, and how the run answers.

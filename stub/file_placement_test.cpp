@@ -127,7 +127,7 @@ TEST(PlaceFileTest, ReplacesExistingFilesAndFillsOneDirectoryAfterAnother) {
   const std::string base = quib_test::MakeTempDir();
   const std::string content = "new bytes";
   std::string stream;
-  const PackageEntry entry = EntryOf(content, &stream);
+  PackageEntry entry = EntryOf(content, &stream);
 
   const std::string plain = base + "\\plain.txt", hidden = base + "\\hidden.txt";
   quib_test::WriteFile(plain, "old and longer bytes");
@@ -154,11 +154,31 @@ TEST(PlaceFileTest, ALinkedTargetGetsAFileOfItsOwn) {
   quib_test::WriteFile(elsewhere, "the other file's bytes");
   ASSERT_TRUE(CreateHardLinkA(target.c_str(), elsewhere.c_str(), nullptr));
   std::string stream;
-  const PackageEntry entry = EntryOf("new bytes", &stream);
+  PackageEntry entry = EntryOf("new bytes", &stream);
   char last_dir[kPathFieldSize] = "";
   PlaceFile(&entry, target.c_str(), last_dir);
   EXPECT_EQ(quib_test::ReadFile(target), "new bytes");
   EXPECT_EQ(quib_test::ReadFile(elsewhere), "the other file's bytes");
+}
+
+// Bytes that the package check kept are placed as they are, without the
+// stream, and released.
+TEST(PlaceFileTest, PlacesTheBytesThatTheCheckKept) {
+  const std::string base = quib_test::MakeTempDir();
+  std::string stream;
+  PackageEntry entry = EntryOf("the stream's own bytes", &stream);
+  // The stream would not inflate any more.
+  stream[2] = (char)~stream[2];
+  const std::string kept = "kept bytes";
+  entry.inflated = static_cast<unsigned char*>(GlobalAlloc(GMEM_FIXED, kept.size()));
+  ASSERT_NE(entry.inflated, nullptr);
+  CopyMemory(entry.inflated, kept.data(), kept.size());
+  entry.uncompressed_size = (uint32_t)kept.size();
+  const std::string target = base + "\\kept.txt";
+  char last_dir[kPathFieldSize] = "";
+  PlaceFile(&entry, target.c_str(), last_dir);
+  EXPECT_EQ(quib_test::ReadFile(target), kept);
+  EXPECT_EQ(entry.inflated, nullptr);
 }
 
 }  // namespace

@@ -109,8 +109,7 @@ int HasDriveLetter(const char* dir) {
 
 INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
   g_install_dir_reference = install_dir;
-  // A Silent package asks for the dialog only under /passive.
-  if (g_options.quiet || (g_package.silent != 0 && !g_options.passive)) {
+  if (InstallsWithoutDialog()) {
     NormalizeInstallDir(install_dir);
     // Unattended, tested as the dialog tests a typed directory; a Silent
     // package started without switches installs as it always has.

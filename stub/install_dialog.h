@@ -5,7 +5,16 @@
 
 #include <windows.h>
 
+#include "stub/command_line.h"
+#include "stub/package.h"
+
 namespace quib {
+
+// 1 when RunInstaller installs with no window: under /quiet, and for a
+// Silent package unless /passive asks for the dialog's progress.
+inline int InstallsWithoutDialog() {
+  return g_options.quiet || (g_package.silent != 0 && !g_options.passive);
+}
 
 // Runs the installer with `install_dir`, the run's 260-byte install
 // directory buffer holding the proposed directory, and records it as the

@@ -2,10 +2,12 @@
 
 #include "format/text_field.h"
 #include "stub/exit_codes.h"
+#include "stub/package.h"
 
 namespace quib {
 
 InstallLog g_log;
+char* g_commands_not_started;
 
 void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
   // The digits from the last one back: ten at most, and the zero byte.
@@ -38,11 +40,28 @@ void LogLine(const char* label, const char* text, uint32_t error) {
 }
 
 void LogOutcome(unsigned exit_code) {
-  const char* what = "failed, a file could not be placed";
-  if (exit_code == kExitInstalled) what = "installed";
-  if (exit_code == kExitCancelled) what = "cancelled";
-  if (exit_code == kExitDamaged) what = "the package is damaged";
-  if (exit_code == kExitNoMemory) what = "out of memory";
+  // A deployment tool's log then tells a command that never started from
+  // one that started and was lost.
+  char* pos = exit_code != kExitInstalled ? g_commands_not_started : nullptr;
+  while (pos != nullptr && *pos != 0) {
+    const char* item = NextCommand(&pos);
+    if (*item != 0) LogLine("Not started: ", item, 0);
+  }
+  // The meanings in one text, the one address of all five (each address
+  // costs a base relocation): the one for `exit_code` is the text behind
+  // as many zero bytes as the number that the compares leave.
+  int skip = 4;
+  if (exit_code == kExitInstalled) skip = 0;
+  if (exit_code == kExitCancelled) skip = 1;
+  if (exit_code == kExitDamaged) skip = 2;
+  if (exit_code == kExitNoMemory) skip = 3;
+  const char* what =
+      "installed\0cancelled\0the package is damaged\0out of memory\0failed, a file could not be "
+      "placed";
+  for (; skip > 0; --skip) {
+    while (*what++ != 0) {
+    }
+  }
   char text[80];
   size_t len = 0;
   text[0] = 0;

@@ -24,6 +24,11 @@ struct InstallLog {
 // The log of this run; no log until OpenInstallLog sets one.
 extern InstallLog g_log;
 
+// The command list, from the start of the install run on; null before. A
+// run that ends otherwise than installed logs each of its commands as not
+// started.
+extern char* g_commands_not_started;
+
 // Capacity of one log line and of one message text with its reason.
 const size_t kLogLineSize = 1400;
 
@@ -44,7 +49,9 @@ void LogLine(const char* label, const char* text, uint32_t error);
 extern char g_log_line[kLogLineSize];
 
 // Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
-// code.
+// code. Before it, unless `exit_code` is kExitInstalled, each non-empty
+// command of g_commands_not_started gets "Not started: " and the command
+// as written; the list is split in place, so it is told once.
 void LogOutcome(unsigned exit_code);
 
 // AppendReason and what follows are the Windows half (install_log_win32.cpp).

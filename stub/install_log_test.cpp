@@ -46,6 +46,24 @@ TEST_F(InstallLogTest, WritesEachLineWithItsReasonAndTheOutcome) {
   EXPECT_EQ(r.substr(r.size() - 19), " (Windows error 32)") << r;
 }
 
+// The commands of a run that ended before them, each as written, empty
+// items passed over; none after an install, which started them; once only,
+// the list being split.
+TEST_F(InstallLogTest, TheOutcomeFollowsEachCommandNotStarted) {
+  char commands[] = "|setup.exe /q||\"$INSTDIR\\readme.txt\"";
+  g_commands_not_started = commands;
+  LogOutcome(kExitInstalled);
+  LogOutcome(kExitDamaged);
+  LogOutcome(kExitFailed);
+  g_commands_not_started = nullptr;
+  EXPECT_EQ(lines_,
+            "Outcome: installed, exit code 0\r\n"
+            "Not started: setup.exe /q\r\n"
+            "Not started: \"$INSTDIR\\readme.txt\"\r\n"
+            "Outcome: the package is damaged, exit code 1620\r\n"
+            "Outcome: failed, a file could not be placed, exit code 1603\r\n");
+}
+
 TEST_F(InstallLogTest, AnErrorWithoutTextGivesItsCodeAlone) {
   char reason[64] = "x: ";
   size_t len = 3;

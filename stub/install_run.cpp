@@ -7,6 +7,7 @@
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
 #include "stub/package.h"
+#include "stub/package_check.h"
 #include "stub/path_variables.h"
 
 namespace quib {
@@ -114,6 +115,17 @@ DWORD StartProcess(char* line, const char* dir) {
 
 int PerformInstall(HWND window, const char* install_dir) {
   LogLine("Install directory: ", install_dir, 0);
+  char* pos = g_package.commands;
+  // The loader saw the list terminated inside its field; this keeps the
+  // scan inside it all the same.
+  g_package.commands[kCommandListSize - 1] = 0;
+  // Until they start, a run that ends otherwise than installed logs them
+  // as not started, also one that goes back to the dialog and is cancelled
+  // there.
+  g_commands_not_started = pos;
+  // Nothing is created or changed on disk before the whole package has
+  // passed its check: a damaged package never asks for elevation either.
+  CheckPackage();
   if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
 
@@ -123,17 +135,7 @@ int PerformInstall(HWND window, const char* install_dir) {
   AddToClosing(" was installed in:\r\n");
   AddToClosing(install_dir);
   AddToClosing("\r\n");
-
-  char* pos = g_package.commands;
-  // The loader saw the list terminated inside its field; this keeps the
-  // scan inside it all the same.
-  g_package.commands[kCommandListSize - 1] = 0;
-  while (*pos != 0) {
-    char* item = pos;
-    while (*pos != 0 && *pos != kCommandSeparator) ++pos;
-    if (*pos == kCommandSeparator) *pos++ = 0;
-    StartCommand(item, install_dir);
-  }
+  while (*pos != 0) StartCommand(NextCommand(&pos), install_dir);
   // The dialog's user learns the outcome; unattended, the log and the exit
   // code tell it (ShowMessage shows nothing then).
   if (window != nullptr) {

@@ -1,5 +1,5 @@
-// The install run: place every packaged file, then start the post-install
-// commands.
+// The install run: check the whole package, place every packaged file, then
+// start the post-install commands.
 #ifndef QUIB_STUB_INSTALL_RUN_H_
 #define QUIB_STUB_INSTALL_RUN_H_
 
@@ -10,7 +10,8 @@ namespace quib {
 // Capacity of a composed command line.
 const size_t kCommandLineSize = 1024;
 
-// Makes sure that the run may write into `install_dir` (ending with a
+// Checks the whole package (CheckPackage) before anything is created on
+// disk, makes sure that the run may write into `install_dir` (ending with a
 // backslash) with EnsureInstallRights, which may end the run in an elevated
 // one; then places all files with PlaceFiles (`window` may be null), then
 // starts each command of g_package's command list in list order, with
@@ -25,7 +26,11 @@ const size_t kCommandLineSize = 1024;
 // log's line of each command that was not started. Splits the command list
 // in place, so it runs once per process. Returns 1 after the commands and
 // the box; 0, having placed nothing, when the dialog's user declined the
-// administrator rights that the directory needs.
+// administrator rights that the directory needs. Before anything is
+// created on disk, checks the whole package (CheckPackage). When the run
+// ends before the commands (a damaged package, no memory, abort, a file
+// that cannot be placed unattended), the log tells each of them as not
+// started.
 int PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib

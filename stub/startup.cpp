@@ -103,7 +103,9 @@ extern "C" void __stdcall StubEntry() {
 
   // The dialog's progress bar needs its window class before the dialog.
   // Without it the dialog cannot be created, which RunInstaller reports.
-  InitProgressBarClass(restricted);
+  // A run without the dialog does without comctl32, whose loading takes
+  // Wine tens of milliseconds.
+  if (!InstallsWithoutDialog()) InitProgressBarClass(restricted);
   const INT_PTR result = RunInstaller(install_dir, default_dir_given);
   if (result == 0) {
     ShowMessage(nullptr, "Installation aborted", g_package.name, MB_OK | MB_ICONWARNING);

@@ -17,6 +17,7 @@
 
 #include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
+#include "tests/package_reader.h"
 #include "tests/stub_dialog_driver.h"
 #include "tests/stub_dialog_fixture.h"
 #include "tests/stub_test_util.h"
@@ -168,6 +169,37 @@ TEST_F(ElevationTest, PassiveStartsOneElevatedRunWithItsArgumentsAndEndsWithItsE
                    "Failed: " + dir + "a.txt: " + ReasonText(ERROR_PATH_NOT_FOUND),
                    "Outcome: failed, a file could not be placed, exit code 1603"}));
   EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), "<missing>");
+}
+
+// The whole package is checked before the directory is tried: a damaged
+// download ends with 1620 and never asks for administrator rights, nor
+// makes the directory, nor starts anything.
+TEST_F(ElevationTest, ADamagedPackageNeverAsksForElevation) {
+  PackageSpec spec = Small();
+  spec.commands = "|\"" + quib_test::ProgramDir() + "record_args.exe\" damaged";
+  std::string package = quib_test::MakePackage(spec, dir_);
+  const size_t stream = quib_test::ReadPackageLayout(package).records[1].data;
+  package[stream + 2] = (char)~package[stream + 2];
+  exe_ = "damaged.exe";
+  quib_test::WriteFile(dir_ + "\\" + exe_, package);
+  const std::string target = denied_ + "\\Harbek";
+  InstallerProcess installer;
+  ASSERT_TRUE(installer.Start("\"" + dir_ + "\\" + exe_ + "\" /passive \"/dir=" + target +
+                              "\" \"/log=" + log_ + "\""));
+  std::set<DWORD> started;
+  while (!installer.Ended()) {
+    for (DWORD pid : RunsStartedBy(installer.pid())) started.insert(pid);
+    Sleep(5);
+  }
+  EXPECT_EQ(installer.WaitForExit(), (int)kExitDamaged);
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(
+      ReadFile(log_),
+      Lines({"QUIB installer log", "Package: Elevation", "Install directory: " + target + "\\",
+             "Error: sub\\b.txt: " + ReasonText(ERROR_INVALID_DATA),
+             "Not started: \"" + quib_test::ProgramDir() + "record_args.exe\" damaged",
+             "Outcome: the package is damaged, exit code 1620"}));
+  EXPECT_FALSE(quib_test::ReadRecord(records_, "damaged", 500).found);
 }
 
 TEST_F(ElevationTest, AWritableDirectoryInstallsWithoutElevation) {

@@ -145,8 +145,8 @@ TEST_F(SwitchesTest, EachOutcomeHasItsExitCode) {
   EXPECT_EQ(ReadFile(dir_ + "\\ok\\sub\\b.txt"), "second");
   EXPECT_EQ(ReadFile(inst_ + "\\sub\\b.txt"), "<missing>");  // ended at a.txt
   EXPECT_EQ(GetFileAttributesA((dir_ + "\\relative").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(ReadFile(dir_ + "\\broken\\a.txt"), "first");
-  EXPECT_EQ(ReadFile(dir_ + "\\broken\\sub\\b.txt"), "<missing>");
+  // Damage in the second file places not even the first, nor its directory.
+  EXPECT_EQ(GetFileAttributesA((dir_ + "\\broken").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ReadFile(dir_ + "\\nomemory\\a.txt"), "<missing>");
 }
 
@@ -250,6 +250,63 @@ TEST_F(SwitchesTest, TheLogNamesEveryFileEachCommandAndTheOutcome) {
   std::string want;
   for (const std::string& line : lines) want += line + "\r\n";
   EXPECT_EQ(ReadFile(log), want);
+}
+
+// A run that ends before its commands logs why, naming the file, and then
+// each command as not started, before the outcome.
+TEST_F(SwitchesTest, TheLogOfARunThatEndsEarlyTellsEachCommandNotStarted) {
+  ASSERT_TRUE(CreateDirectoryA(inst_.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((inst_ + "\\sub").c_str(), nullptr));
+  const std::string held = inst_ + "\\sub\\b.txt";
+  PackageSpec spec = Small(1);
+  spec.files.push_back({"c.txt", "third"});
+  const std::string recorder = quib_test::ProgramDir() + "record_args.exe";
+  spec.commands = "|\"" + recorder + "\" early|missing.exe now";
+  const std::string good = quib_test::MakePackage(spec, dir_);
+  const size_t b_record = quib_test::ReadPackageLayout(good).records[1].sizes;
+  std::string damaged = good, no_memory = good;
+  damaged[b_record + 8 + 2] = (char)~damaged[b_record + 8 + 2];
+  quib_test::PutU32(&no_memory, b_record + 4, 0xFFFFFFF0u);
+  const std::string start =
+      "QUIB installer log\r\nPackage: Switches\r\nInstall directory: " + inst_ + "\\\r\n";
+  const std::string not_started =
+      "Not started: \"" + recorder + "\" early\r\nNot started: missing.exe now\r\n";
+  const std::string failed = "Placed: " + inst_ + "\\a.txt\r\nFailed: " + held + ": " +
+                             quib_test::ReasonText(ERROR_ACCESS_DENIED) + "\r\n";
+  const struct {
+    const char* what;
+    const std::string& package;
+    const char* switches;
+    unsigned exit_code;
+    std::string lines;  // between the install directory and the outcome
+    const char* outcome;
+  } cases[] = {
+      {"Abort", good, "", kExitFailed, failed + not_started,
+       "failed, a file could not be placed, exit code 1603"},
+      {"a file that cannot be placed, unattended", good, "/quiet", kExitFailed,
+       failed + not_started, "failed, a file could not be placed, exit code 1603"},
+      {"a damaged stream", damaged, "/quiet", kExitDamaged,
+       "Error: sub\\b.txt: " + quib_test::ReasonText(ERROR_INVALID_DATA) + "\r\n" + not_started,
+       "the package is damaged, exit code 1620"},
+      {"no memory", no_memory, "/quiet", kExitNoMemory,
+       "Error: sub\\b.txt: " + quib_test::ReasonText(ERROR_NOT_ENOUGH_MEMORY) + "\r\n" +
+           not_started,
+       "out of memory, exit code 8"},
+  };
+  const intptr_t token = quib_test::MakeUnopenable(held);
+  for (const auto& c : cases) {
+    DeleteFileA((inst_ + "\\a.txt").c_str());
+    const std::string setup = dir_ + "\\early.exe", log = dir_ + "\\early.log";
+    quib_test::WriteFile(setup, c.package);
+    const int rc = quib_test::RunAnswering(
+        "\"" + setup + "\" " + c.switches + " \"/log=" + log + "\"", "",
+        [](const Box& b) { return b.has_abort ? IDABORT : IDOK; }, &boxes_);
+    EXPECT_EQ(rc, (int)c.exit_code) << c.what;
+    EXPECT_EQ(ReadFile(log), start + c.lines + "Outcome: " + c.outcome + "\r\n") << c.what;
+    EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "<missing>") << c.what;
+  }
+  quib_test::Release(token, held);
+  EXPECT_FALSE(quib_test::ReadRecord(records_, "early", 500).found);
 }
 
 TEST_F(SwitchesTest, ALogThatCannotBeWrittenDoesNotStopTheInstall) {
