@@ -1,13 +1,14 @@
 // Writes the benchmark corpus into a directory, the same bytes on every run:
 // English-like text, incompressible bytes, executable-like files, a thousand
-// small files, one large mixed file, 600 files of 128 KiB, and the files of
-// two more packages: a 64 MiB mixed file with 600 small files, and 3,000
-// files in 30 directories.
+// small files, one large mixed file, 600 files of 128 KiB, the files of
+// two more packages (a 64 MiB mixed file with 600 small files, and 3,000
+// files in 30 directories), and 3,000 files of 1 to 64 KiB in ten folders.
 //
 //   bench_corpus DIR [SCALE]
 //
-// SCALE (default 1) multiplies every size except those of the small files
-// and the 3,000 files; the large file is at least 100 MB at scale 1.
+// SCALE (default 1) multiplies every size except those of the small files,
+// the 3,000 files and the two sets for several cores; the large file is at
+// least 100 MB at scale 1.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
   const double scale = argc == 3 ? atof(argv[2]) : 1.0;
   const size_t mb = (size_t)(1048576 * scale);
   for (const char* sub :
-       {"", "/text", "/noise", "/exe", "/small", "/many", "/big600", "/files3000"})
+       {"", "/text", "/noise", "/exe", "/small", "/many", "/pack", "/big600", "/files3000"})
     mkdir((dir + sub).c_str(), 0755);
   Random r{12345};
   for (int i = 0; i < 4; ++i)
@@ -157,6 +158,23 @@ int main(int argc, char** argv) {
       const size_t n = 1024 + r.Next() % (31 * 1024);
       Write(sub + "/f" + std::to_string(1000 + i) + (i % 2 == 0 ? ".txt" : ".dll"),
             i % 2 == 0 ? Text(&r, n) : Executable(&r, n));
+    }
+  }
+  // After everything else, so that the other files stay as they were. The
+  // set of small files, the shape of a skin pack or a plug-in with its
+  // assets: 3,000 files in ten folders, 1 KiB plus up to 63 KiB by the
+  // square of an even draw (most are small, 22 KiB on average, 68 MB in
+  // all), text, executable-like and incompressible bytes by turns.
+  for (int folder = 0; folder < 10; ++folder) {
+    const std::string sub = dir + "/pack/f" + std::to_string(folder);
+    mkdir(sub.c_str(), 0755);
+    for (int i = 0; i < 300; ++i) {
+      const double u = (r.Next() % 65536) / 65536.0;
+      const size_t n = 1024 + (size_t)(63 * 1024 * u * u);
+      const int kind = (folder * 300 + i) % 3;
+      Write(sub + "/p" + std::to_string(1000 + i) + ".dat", kind == 0   ? Text(&r, n)
+                                                            : kind == 1 ? Executable(&r, n)
+                                                                        : Noise(&r, n));
     }
   }
   return 0;

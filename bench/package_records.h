@@ -16,24 +16,26 @@ namespace quib_bench {
 
 // The little-endian 32-bit value at the file position.
 inline uint32_t ReadU32(FILE* f) {
-  unsigned char b[4] = {0, 0, 0, 0};
-  if (fread(b, 1, 4, f) != 4) exit(3);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | ((uint32_t)b[3] << 24);
+  unsigned char b[quib::kU32Size] = {0, 0, 0, 0};
+  if (fread(b, 1, sizeof(b), f) != sizeof(b)) exit(3);
+  return quib::LoadU32(b);
 }
 
 // Opens the QUIBfile `path` at its first file record; stores the number of
 // files in `*count`.
 inline FILE* OpenRecords(const char* path, uint32_t* count) {
   FILE* f = fopen(path, "rb");
-  if (f == nullptr || fseek(f, (long)(quib::kPackageOffset + quib::kMagicSize), SEEK_SET) != 0) {
+  if (f == nullptr ||
+      fseek(f, (long)(quib::kPackageOffset + quib::kPresenceOffset), SEEK_SET) != 0) {
     exit(3);
   }
   const int presence = fgetc(f);
+  if (presence == EOF) exit(3);
   // The default install directory when present, Name, Text and the silent
   // flag lie between the presence byte and the number of files.
-  const long skip =
-      (long)((presence != 0 ? quib::kPathFieldSize : 0) + 2 * quib::kTextFieldSize + 4);
-  if (fseek(f, skip, SEEK_CUR) != 0) exit(3);
+  const long count_at =
+      (long)(quib::kPackageOffset + quib::HeaderOffset(presence != 0) + quib::kFileCountOffset);
+  if (fseek(f, count_at, SEEK_SET) != 0) exit(3);
   *count = ReadU32(f);
   return f;
 }

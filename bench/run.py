@@ -2,7 +2,7 @@
 """Measures the maker and the installer against what zlib alone can do.
 
     run.py BUILD_DIR --package-offset N [--scale S] [--pairs N]
-           [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only]
+           [--stub NAME=EXE@OFFSET]... [--installer-only | --maker-only | --pack-only]
            [--package corpus|large|big600|files3000|none]...
 
 N is the package offset that the build's maker writes at (tools/bench.sh
@@ -31,12 +31,19 @@ of each program.
     other inflater (bench_quibstub_*.exe), and each --stub, runs the same
     package data behind its own image: NAME=EXE@OFFSET names a stub that
     reads its package at OFFSET. --installer-only leaves the maker out,
-    --maker-only the installer and the inflaters, --package measures the
+    --maker-only the installer and the inflaters, --pack-only measures the
+    makers on the pack of small files alone, --package measures the
     installer on the packages named.
   - The maker on every core: smidquib and smidquib.exe (under Wine) on 600
     files of 128 KiB, against bench_compress and bench_compress.exe run
     file after file, on all cores and on one (taskset -c 0), with the
     maker's peak memory on both.
+  - The maker on every core against itself on one: smidquib and
+    smidquib.exe on 3,000 files of 1 to 64 KiB in ten folders (pack/, the
+    shape of a skin pack), on all cores and on one; the QUIBfiles of all
+    four must be the same bytes. With them bench_compress_parallel, the
+    same reading and compressing on every core and on one without the
+    maker's order and package: the limit of the machine.
   - The inflaters alone: bench_inflate_time.exe inflates every stream of
     each package in memory with the stub's inflater and with the
     baselines' zlib, in turn.
@@ -120,6 +127,8 @@ def parse_args():
     parser.add_argument("--stub", action="append", default=[])
     parser.add_argument("--installer-only", action="store_true")
     parser.add_argument("--maker-only", action="store_true")
+    parser.add_argument("--pack-only", action="store_true",
+                        help="the makers on the pack of small files alone")
     parser.add_argument("--package", choices=["corpus", "large", "big600", "files3000", "none"],
                         action="append",
                         help="the installer's packages to measure (default: all)")
@@ -147,6 +156,7 @@ class Corpus:
         self.bounds = sum(s + s // 100 + 12 for s in sizes) + self.largest
         self.large = os.path.join(self.dir, "large.bin")
         self.many = sorted(glob.glob(os.path.join(self.dir, "many", "*.dat")))
+        self.pack = sorted(glob.glob(os.path.join(self.dir, "pack", "*", "*.dat")))
         self.install = os.path.join(self.work, "install")
         self.baseline_out = os.path.join(self.work, "baseline-out")
         # Each package's AddFile lines: (output path, folder of the corpus,
@@ -163,8 +173,9 @@ class Corpus:
         }
 
     def write_scripts(self):
-        """Writes a silent package's script for each of `packages`, and
-        many.qsc for the files of 128 KiB."""
+        """Writes a silent package's script for each of `packages`,
+        many.qsc for the files of 128 KiB, and for the pack of small files
+        one script for each QUIBfile that it is made into."""
         for name, lines in self.packages.items():
             with open(os.path.join(self.work, name + ".qsc"), "w") as f:
                 f.write("Name QUIB benchmark\nOutFile %s.exe\nSilent\n" % name)
@@ -176,6 +187,13 @@ class Corpus:
         with open(os.path.join(self.work, "many.qsc"), "w") as f:
             f.write("Name QUIB benchmark, many files\nOutFile many.exe\n"
                     "AddFile corpus\\many\\*.dat\n")
+        folders = sorted(os.listdir(os.path.join(self.dir, "pack")))
+        for out in PACK_OUTPUTS:
+            with open(os.path.join(self.work, out + ".qsc"), "w") as f:
+                f.write("Name QUIB benchmark, a pack of small files\nOutFile %s.exe\n" % out)
+                for folder in folders:
+                    f.write("SetOutPath skins\\%s\nAddFile corpus\\pack\\%s\\*.dat\n"
+                            % (folder, folder))
 
     def package_files(self, name):
         """(path under the install directory, corpus file) of each file of
@@ -201,6 +219,7 @@ def generate_corpus(build, corpus, scale):
     already at that scale."""
     stamp = os.path.join(corpus, ".scale")
     if (not os.path.exists(stamp) or open(stamp).read() != str(scale)
+            or not os.path.isdir(os.path.join(corpus, "pack"))
             or not os.path.isdir(os.path.join(corpus, "files3000"))):
         shutil.rmtree(corpus, ignore_errors=True)
         os.makedirs(corpus)
@@ -314,6 +333,45 @@ def measure_many_files(build, corpus, pairs, wine, report):
     return runs
 
 
+# The QUIBfiles made of the pack of small files: by smidquib and
+# smidquib.exe, on every core and on one.
+PACK_OUTPUTS = ["pack-all", "pack-one", "pack-all-exe", "pack-one-exe"]
+
+
+def measure_pack(build, corpus, pairs, wine, report):
+    """Both makers on the pack of small files on every core against
+    themselves on one core; their four QUIBfiles must be the same bytes.
+    Returns the runs."""
+    maker = os.path.join(build, "bin", "smidquib")
+    maker_exe = os.path.join(build, "bin", "smidquib.exe")
+    work = corpus.work
+    one_core = ["taskset", "-c", "0"]
+    all_cores, one, all_exe, one_exe = PACK_OUTPUTS
+    limit = [os.path.join(build, "bench_compress_parallel")]
+    cores = str(len(os.sched_getaffinity(0)))
+    runs = interleaved([
+        (all_cores, [maker, all_cores + ".qsc"], None, work),
+        (one, one_core + [maker, one + ".qsc"], None, work),
+        (all_exe, [wine, maker_exe, all_exe + ".qsc"], None, work),
+        (one_exe, one_core + [wine, maker_exe, one_exe + ".qsc"], None, work),
+        ("limit", limit + [cores] + corpus.pack, None, None),
+        ("limit, one core", one_core + limit + ["1"] + corpus.pack, None, None),
+    ], pairs)
+    packages = [open(os.path.join(work, out + ".exe"), "rb").read() for out in PACK_OUTPUTS]
+    if any(p != packages[0] for p in packages):
+        sys.exit("bench: the makers made the pack into different QUIBfiles")
+    pack_mb = sum(os.path.getsize(f) for f in corpus.pack) / MB
+    label = "maker, {:,} files of 1–64 KiB ({:.1f} MB), {} cores".format(
+        len(corpus.pack), pack_mb, os.cpu_count())
+    report.row(label, "smidquib", runs[all_cores], "smidquib on one core", runs[one])
+    report.row(label, "smidquib.exe", runs[all_exe], "smidquib.exe on one core", runs[one_exe])
+    report.row(label, "smidquib", runs[all_cores], "the limit: compressing alone on every core",
+               runs["limit"])
+    report.row(label, "the limit on every core", runs["limit"], "the limit on one core",
+               runs["limit, one core"])
+    return runs
+
+
 def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
     """The installer on package `name` behind each stub, against the
     baselines that only inflate and write its streams; then the inflaters
@@ -367,10 +425,10 @@ def main():
     stubs = list_stubs(build, args.package_offset, args.stub)
 
     maker_runs = None
-    if not args.installer_only:
+    if not args.installer_only and not args.pack_only:
         maker_runs = measure_maker(build, corpus, args.pairs)
     maker = os.path.join(build, "bin", "smidquib")
-    for name in corpus.packages:
+    for name in [] if args.pack_only else corpus.packages:
         run([maker, name + ".qsc"], corpus.work)
     run([wine, "cmd", "/c", "exit"])  # a warm server for all
 
@@ -379,7 +437,11 @@ def main():
         report.row("maker, %.1f MB" % (corpus.total / MB), "smidquib", maker_runs["maker"],
                    "compress only", maker_runs["compress"])
         many_runs = measure_many_files(build, corpus, args.pairs, wine, report)
-    for name in [] if args.maker_only else args.package or list(corpus.packages):
+    pack_runs = None
+    if maker_runs or args.pack_only:
+        pack_runs = measure_pack(build, corpus, args.pairs, wine, report)
+    installer_packages = args.package or list(corpus.packages)
+    for name in [] if args.maker_only or args.pack_only else installer_packages:
         measure_installer(build, corpus, name, args.package_offset, stubs, args.pairs, wine,
                           report)
     if maker_runs:
@@ -390,6 +452,12 @@ def main():
         report.add("Maker peak memory on the 600 files: %.1f MB on every core, %.1f MB on one."
                    % (max(r[1] for r in many_runs["maker"]) / 1024.0,
                       max(r[1] for r in many_runs["maker, one core"]) / 1024.0))
+    if pack_runs:
+        if not maker_runs:
+            report.add("")
+        report.add("Maker peak memory on the pack of small files: %.1f MB on every core, "
+                   "%.1f MB on one." % (max(r[1] for r in pack_runs[PACK_OUTPUTS[0]]) / 1024.0,
+                                        max(r[1] for r in pack_runs[PACK_OUTPUTS[1]]) / 1024.0))
     text = report.text()
     print(text)
     with open(os.path.join(corpus.work, "report.md"), "w") as f:

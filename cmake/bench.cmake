@@ -34,4 +34,8 @@ else()
   add_executable(bench_corpus bench/make_corpus.cpp)
   add_executable(bench_compress bench/compress_baseline.cpp)
   target_link_libraries(bench_compress PRIVATE ZLIB::ZLIB)
+  # The maker's work on several cores without its order and output.
+  find_package(Threads REQUIRED)
+  add_executable(bench_compress_parallel bench/compress_parallel.cpp)
+  target_link_libraries(bench_compress_parallel PRIVATE ZLIB::ZLIB Threads::Threads)
 endif()

@@ -13,14 +13,15 @@ find_package(ZLIB REQUIRED)
 if(WIN32)
   set(platform win32)
   set(platform_test_sources maker/platform_win32_test.cpp maker/text_encoding_win32_test.cpp
-    tests/test_platform_win32.cpp)
+    tests/memory_stream_win32.cpp tests/test_platform_win32.cpp)
   set(test_main tests/gtest_main_win32.cpp)
   set(test_prefix win32.)
 else()
   set(platform posix)
   find_package(Threads REQUIRED)
   set(maker_threads Threads::Threads)
-  set(platform_test_sources maker/platform_posix_test.cpp tests/test_platform_posix.cpp)
+  set(platform_test_sources maker/platform_posix_test.cpp tests/memory_stream_posix.cpp
+    tests/test_platform_posix.cpp)
   set(test_main tests/gtest_main.cpp)
   if(QUIB_SANITIZE)
     set(test_prefix asan.)
@@ -45,6 +46,7 @@ add_library(quib_maker STATIC
   maker/command_program.cpp
   maker/code_page_fixes.cpp
   maker/compress_queue.cpp
+  maker/disk.cpp
   maker/driver.cpp
   maker/explain.cpp
   maker/extract_paths.cpp
@@ -91,9 +93,11 @@ endif()
 # The unit tests; the sanitizer build builds them too (cmake/sub_builds.cmake).
 add_executable(maker_tests
   format/package_writer_test.cpp
+  format/path_variables_test.cpp
   format/text_field_test.cpp
   maker/command_program_test.cpp
   maker/compress_queue_test.cpp
+  maker/disk_test.cpp
   maker/extract_paths_test.cpp
   maker/file_table_test.cpp
   maker/install_limit_test.cpp
@@ -109,6 +113,8 @@ add_executable(maker_tests
   maker/quibfile_reader_test.cpp
   maker/script_reader_test.cpp
   maker/text_encoding_test.cpp
+  tests/memory_disk.cpp
+  tests/memory_disk_test.cpp
   tests/package_builder.cpp
   tests/package_reader.cpp
   tests/test_util.cpp

@@ -40,9 +40,10 @@ quib_add_libdeflate(quib_stub_libdeflate -Oz -flto -ffunction-sections
   -fno-asynchronous-unwind-tables -DFREESTANDING -w)
 
 # The stub's own sources: -Oz, and LTO with libdeflate across the whole stub
-# (docs/performance.md, "Making room", tells what each step saved). No jump
-# tables: each entry of one is an address that needs a base relocation, and
-# the stub's few branches by number are as small as compares.
+# (docs/performance.md, "Stub size, step by step", tells what each step
+# saved). No jump tables: each entry of one is an address that needs a base
+# relocation, and the stub's few branches by number are as small as
+# compares.
 set(STUB_COMPILE_OPTIONS -Oz -flto -fno-jump-tables -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -ffunction-sections)
 set(STUB_SYSTEM_LIBRARIES kernel32 user32 advapi32 shell32)

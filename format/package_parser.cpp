@@ -6,10 +6,37 @@ namespace quib {
 
 namespace {
 
+// The parser reads the fields of the table in quib_format.h one after the
+// other, without seeking: each must start where the one before it ends.
+static_assert(kPresenceOffset == kMagicOffset + kMagicSize &&
+                  kDefaultDirOffset == kPresenceOffset + 1,
+              "the magic, the presence byte, the default install directory");
+static_assert(HeaderOffset(false) == kDefaultDirOffset && kNameOffset == 0 &&
+                  HeaderOffset(true) == kDefaultDirOffset + kPathFieldSize,
+              "Name right behind the presence byte or the default install directory");
+static_assert(kTextOffset == kNameOffset + kTextFieldSize &&
+                  kSilentOffset == kTextOffset + kTextFieldSize &&
+                  kFileCountOffset == kSilentOffset + kU32Size &&
+                  kHeaderSize == kFileCountOffset + kU32Size,
+              "Text, the silent flag, the number of files, then the records");
+static_assert(kRecordNameLengthOffset == 0 && kRecordNameOffset == kU32Size &&
+                  RecordSizesOffset(0) == kRecordNameOffset &&
+                  kUncompressedSizeOffset == kU32Size &&
+                  kStreamOffset == kUncompressedSizeOffset + kU32Size,
+              "a record: the name length, the name, both sizes, the stream");
+
 // Reads `n` bytes from `source` into `dst`. Returns 1 when all of them came,
 // 0 when the data ended early or the read failed.
 int ReadField(const PackageSource* source, void* dst, uint32_t n) {
   return source->read(source->context, dst, n) == n;
+}
+
+// Reads a 32-bit field, stored least significant byte first, into
+// `*value`. Returns 1 when all four bytes came, 0 otherwise.
+int ReadU32(const PackageSource* source, uint32_t* value) {
+  if (!ReadField(source, value, kU32Size)) return 0;
+  *value = FromLittleEndian(*value);
+  return 1;
 }
 
 // 1 when the first `n` bytes of `a` and `b` are equal; a count of zero or
@@ -42,14 +69,14 @@ int ParseEntries(const PackageSource* source, PackageSettings* package) {
   for (int32_t i = 0; i < count; ++i) {
     PackageEntry* entry = &entries[i];
     uint32_t name_length = 0;
-    if (!ReadField(source, &name_length, 4)) return kLoadBadRecord;
+    if (!ReadU32(source, &name_length)) return kLoadBadRecord;
     if (name_length > kMaxNameLength) return kLoadBadRecord;
     // The array is zero-filled, so a shorter name is always terminated; only
     // a full-width one can lack its zero byte. A length of 0 reads nothing.
     if (!ReadField(source, entry->name, name_length)) return kLoadBadRecord;
     if (!IsTerminated(entry->name, sizeof(entry->name))) return kLoadBadRecord;
-    if (!ReadField(source, &entry->compressed_size, 4)) return kLoadBadRecord;
-    if (!ReadField(source, &entry->uncompressed_size, 4)) return kLoadBadRecord;
+    if (!ReadU32(source, &entry->compressed_size)) return kLoadBadRecord;
+    if (!ReadU32(source, &entry->uncompressed_size)) return kLoadBadRecord;
     // At least one byte, so that an empty stream still has a block of its own.
     const uint32_t block = entry->compressed_size > 0 ? entry->compressed_size : 1;
     entry->compressed_data = static_cast<unsigned char*>(source->allocate(block, 0));
@@ -71,7 +98,8 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
   }
   if (!ReadField(source, package->name, kTextFieldSize) ||
       !ReadField(source, package->text, kTextFieldSize) ||
-      !ReadField(source, &package->silent, 4) || !ReadField(source, &package->file_count, 4) ||
+      !ReadU32(source, reinterpret_cast<uint32_t*>(&package->silent)) ||
+      !ReadU32(source, reinterpret_cast<uint32_t*>(&package->file_count)) ||
       !IsTerminated(package->default_dir, kPathFieldSize) ||
       !IsTerminated(package->name, kTextFieldSize) ||
       !IsTerminated(package->text, kTextFieldSize)) {
@@ -82,7 +110,7 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
   if (rc != kLoadOk) return rc;
 
   uint32_t list_length = 0;
-  if (!ReadField(source, &list_length, 4)) return kLoadBadCommands;
+  if (!ReadU32(source, &list_length)) return kLoadBadCommands;
   if (list_length > kMaxCommandListLength) return kLoadBadCommands;
   if (!ReadField(source, package->commands, list_length) ||
       !IsTerminated(package->commands, kCommandListSize))

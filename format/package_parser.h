@@ -1,7 +1,10 @@
 // The reading of the package data, apart from where the bytes come from and
 // where the memory comes from: the stub's loader feeds it from the stub's
-// own file and GlobalAlloc, the fuzzer from memory and malloc, and it builds
-// and runs the same on any platform.
+// own file and GlobalAlloc, the maker's --list, --verify and --extract from
+// a QUIBfile and malloc, the fuzzers from memory and malloc. It reads the
+// fields of the table in quib_format.h in their order, each integer least
+// significant byte first, so it builds and runs the same on any platform
+// and any host.
 #ifndef QUIB_FORMAT_PACKAGE_PARSER_H_
 #define QUIB_FORMAT_PACKAGE_PARSER_H_
 
@@ -70,9 +73,9 @@ struct PackageSource {
 // kLoadNoPackage, kLoadBadRecord or kLoadBadCommands: every field must be
 // read in full, and a cut one gives kLoadBadRecord in the header and the
 // file records, kLoadBadCommands in the command list. A Name, Text or
-// default install directory, or a stored name of the full 260 bytes, that
-// holds no zero byte gives kLoadBadRecord; a command list of 2,080 bytes
-// with no zero byte gives kLoadBadCommands. What was read before a failure
+// default install directory, or a stored name of the full kPathFieldSize
+// bytes, that holds no zero byte gives kLoadBadRecord; a command list of
+// kCommandListSize bytes with no zero byte gives kLoadBadCommands. What was read before a failure
 // stays in `package`, and so do the blocks allocated for it: `entries` is
 // zero-filled, so every entry without a block has a null `compressed_data`.
 int ParsePackage(const PackageSource* source, PackageSettings* package);

@@ -5,8 +5,8 @@
 namespace quib {
 
 int WriteU32(FILE* out, uint32_t value) {
-  unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = (unsigned char)(value >> (8 * i));
+  unsigned char bytes[kU32Size];
+  for (unsigned i = 0; i < kU32Size; ++i) bytes[i] = (unsigned char)(value >> (8 * i));
   return fwrite(bytes, 1, sizeof(bytes), out) == sizeof(bytes) ? 0 : 1;
 }
 
@@ -15,6 +15,23 @@ static int WriteBytes(FILE* out, const void* data, size_t size) {
   if (size == 0) return 0;
   return fwrite(data, 1, size, out) == size ? 0 : 1;
 }
+
+// WritePackageHead and WriteFileRecord write the fields of the table in
+// quib_format.h one after the other: each must start where the one before
+// it ends.
+static_assert(kPresenceOffset == kMagicOffset + kMagicSize &&
+                  kDefaultDirOffset == kPresenceOffset + 1 &&
+                  HeaderOffset(false) == kDefaultDirOffset &&
+                  HeaderOffset(true) == kDefaultDirOffset + kPathFieldSize,
+              "the magic, the presence byte, the default install directory, Name");
+static_assert(kNameOffset == 0 && kTextOffset == kTextFieldSize &&
+                  kSilentOffset == kTextOffset + kTextFieldSize &&
+                  kFileCountOffset == kSilentOffset + kU32Size &&
+                  kHeaderSize == kFileCountOffset + kU32Size,
+              "Name, Text, the silent flag, the number of files, then the records");
+static_assert(kRecordNameOffset == kRecordNameLengthOffset + kU32Size &&
+                  kUncompressedSizeOffset == kU32Size && kStreamOffset == 2 * kU32Size,
+              "a record: the name length, the name, both sizes, the stream");
 
 // Each writer goes on after a failed write, so that a caller can finish its
 // pass and report the first failure once.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
 #include "format/text_field.h"
+#include "tests/memory_stream.h"
 #include "tests/package_reader.h"
 #include "tests/test_util.h"
 
@@ -16,18 +18,19 @@ using quib_test::PackageLayout;
 using quib_test::PaddedField;
 using quib_test::U32At;
 
-// Runs `write` on a new file; returns what it wrote, or "<failed>" when the
-// writer reported a failure.
+// Runs `write` on a new stream in memory; returns what it wrote, or
+// "<failed>" when the writer reported a failure.
 template <typename Write>
 std::string Written(Write write) {
-  static const std::string dir = quib_test::MakeTempDir();
-  const std::string path = dir + "/out";
-  FILE* out = fopen(path.c_str(), "wb");
+  quib_test::StreamBytes* held = nullptr;
+  FILE* out = quib_test::OpenBytesToWrite(&held);
   EXPECT_NE(out, nullptr);
   if (out == nullptr) return "<no stream>";
   const int result = write(out);
   fclose(out);
-  return result == 0 ? quib_test::ReadFile(path) : "<failed>";
+  const std::string bytes = quib_test::WrittenBytes(held);
+  quib_test::FreeStreamBytes(held);
+  return result == 0 ? bytes : "<failed>";
 }
 
 struct Fields {
@@ -163,16 +166,25 @@ TEST(WriteU32Test, IsLittleEndian) {
 TEST(PackageWriterTest, EveryWriterReportsAStreamThatRefusesTheBytes) {
   const Fields f = MakeFields("C:\\x", "n", "t");
   const unsigned char data[1] = {0};
-  const std::string dir = quib_test::MakeTempDir();
-  const std::string path = dir + "/readonly";
-  quib_test::WriteFile(path, "");
-  FILE* out = fopen(path.c_str(), "rb");  // a stream that cannot be written
+  quib_test::StreamBytes* held = nullptr;
+  FILE* out = quib_test::OpenBytesToRead("", &held);  // a stream that cannot be written
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(WriteU32(out, 1), 1);
   EXPECT_EQ(WritePackageHead(out, f.default_dir, f.name, f.text, 0, 0), 1);
   EXPECT_EQ(WriteFileRecord(out, "a", 1, 1, data), 1);
   EXPECT_EQ(WriteCommandList(out, ""), 1);
   fclose(out);
+  quib_test::FreeStreamBytes(held);
+}
+
+// The readers take the four bytes of a field least significant first,
+// whatever order the host keeps an integer's bytes in.
+TEST(LittleEndianTest, FieldsHoldTheSameValueOnAnyHost) {
+  const unsigned char bytes[kU32Size] = {0x01, 0x02, 0x03, 0x84};
+  EXPECT_EQ(LoadU32(bytes), 0x84030201u);
+  uint32_t stored = 0;
+  memcpy(&stored, bytes, sizeof(stored));
+  EXPECT_EQ(FromLittleEndian(stored), 0x84030201u);
 }
 
 }  // namespace

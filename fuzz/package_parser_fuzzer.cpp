@@ -49,23 +49,6 @@ int IsTerminated(const char* field, size_t size) {
   return BoundedLength(field, size) < size;
 }
 
-// The input as the model below walks it.
-struct Cursor {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-// Copies up to `n` bytes at the cursor into `dst` (when not null) and moves
-// past them. Returns how many there were.
-size_t Take(Cursor* c, void* dst, size_t n) {
-  const size_t left = c->size - c->position;
-  const size_t got = n < left ? n : left;
-  if (dst != nullptr && got > 0) memcpy(dst, c->data + c->position, got);
-  c->position += got;
-  return got;
-}
-
 // Stops the run when `n` bytes at `a` and `b` differ.
 void Same(const void* a, const void* b, size_t n, const char* what) {
   if (memcmp(a, b, n) != 0) {
@@ -74,25 +57,31 @@ void Same(const void* a, const void* b, size_t n, const char* what) {
   }
 }
 
-// A second reading of the package data, by offsets into the input, written
-// straight from the layout: returns the result code that ParsePackage must
-// give. When `parsed` is not null, ParsePackage gave kLoadOk, and every
-// field it filled is compared with the input's bytes on the way.
+// 1 when the input of `size` bytes holds `n` bytes at `at`.
+int Holds(size_t size, size_t at, size_t n) {
+  return at <= size && n <= size - at;
+}
+
+// A second reading of the package data, by the offsets of the layout's
+// table (format/quib_format.h) into the input: returns the result code
+// that ParsePackage must give. When `parsed` is not null, ParsePackage gave
+// kLoadOk, and every field it filled is compared with the input's bytes on
+// the way.
 int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed) {
-  if (size < kMagicSize || memcmp(data, kMagic, kMagicSize) != 0) return kLoadNoPackage;
-  Cursor c = {data, size, kMagicSize};
+  if (!Holds(size, kMagicOffset, kMagicSize) || memcmp(data, kMagic, kMagicSize) != 0) {
+    return kLoadNoPackage;
+  }
   static PackageSettings want;
   memset(&want, 0, sizeof(want));
-  unsigned char presence = 0;
-  if (Take(&c, &presence, 1) < 1) return kLoadBadRecord;
-  if (presence != 0 && Take(&c, want.default_dir, kPathFieldSize) < kPathFieldSize) {
-    return kLoadBadRecord;
-  }
-  if (Take(&c, want.name, kTextFieldSize) < kTextFieldSize ||
-      Take(&c, want.text, kTextFieldSize) < kTextFieldSize || Take(&c, &want.silent, 4) < 4 ||
-      Take(&c, &want.file_count, 4) < 4) {
-    return kLoadBadRecord;
-  }
+  if (!Holds(size, kPresenceOffset, 1)) return kLoadBadRecord;
+  const bool has_default_dir = data[kPresenceOffset] != 0;
+  const size_t header = HeaderOffset(has_default_dir);
+  if (!Holds(size, header, kHeaderSize)) return kLoadBadRecord;
+  if (has_default_dir) memcpy(want.default_dir, data + kDefaultDirOffset, kPathFieldSize);
+  memcpy(want.name, data + header + kNameOffset, kTextFieldSize);
+  memcpy(want.text, data + header + kTextOffset, kTextFieldSize);
+  want.silent = (int32_t)LoadU32(data + header + kSilentOffset);
+  want.file_count = (int32_t)LoadU32(data + header + kFileCountOffset);
   if (!IsTerminated(want.default_dir, kPathFieldSize) || !IsTerminated(want.name, kTextFieldSize) ||
       !IsTerminated(want.text, kTextFieldSize)) {
     return kLoadBadRecord;
@@ -108,19 +97,22 @@ int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed)
     const uint64_t array = (uint64_t)want.file_count * sizeof(PackageEntry);
     if (array > 0xFFFFFFFFu || array > kMaxBlock) return kLoadBadRecord;
   }
+  size_t at = header + kHeaderSize;
   for (int32_t i = 0; i < want.file_count; ++i) {
     PackageEntry e;
     memset(&e, 0, sizeof(e));
-    uint32_t name_length = 0;
-    if (Take(&c, &name_length, 4) < 4 || name_length > kMaxNameLength) return kLoadBadRecord;
-    if (Take(&c, e.name, name_length) < name_length) return kLoadBadRecord;
+    if (!Holds(size, at, kRecordNameOffset)) return kLoadBadRecord;
+    const uint32_t name_length = LoadU32(data + at + kRecordNameLengthOffset);
+    if (name_length > kMaxNameLength) return kLoadBadRecord;
+    const size_t sizes = at + RecordSizesOffset(name_length);
+    if (!Holds(size, sizes, kStreamOffset)) return kLoadBadRecord;
+    memcpy(e.name, data + at + kRecordNameOffset, name_length);
     if (!IsTerminated(e.name, sizeof(e.name))) return kLoadBadRecord;
-    if (Take(&c, &e.compressed_size, 4) < 4 || Take(&c, &e.uncompressed_size, 4) < 4) {
-      return kLoadBadRecord;
-    }
+    e.compressed_size = LoadU32(data + sizes);
+    e.uncompressed_size = LoadU32(data + sizes + kUncompressedSizeOffset);
     if (e.compressed_size > kMaxBlock) return kLoadBadRecord;
-    const size_t stream = c.position;
-    if (Take(&c, nullptr, e.compressed_size) < e.compressed_size) return kLoadBadRecord;
+    const size_t stream = sizes + kStreamOffset;
+    if (!Holds(size, stream, e.compressed_size)) return kLoadBadRecord;
     if (parsed != nullptr) {
       const PackageEntry& got = parsed->entries[i];
       Same(got.name, e.name, sizeof(e.name), "stored name");
@@ -128,12 +120,14 @@ int ModelResult(const uint8_t* data, size_t size, const PackageSettings* parsed)
       Same(&got.uncompressed_size, &e.uncompressed_size, 4, "uncompressed size");
       Same(got.compressed_data, data + stream, e.compressed_size, "zlib stream");
     }
+    at = stream + e.compressed_size;
   }
-  uint32_t list_length = 0;
-  if (Take(&c, &list_length, 4) < 4 || list_length > kMaxCommandListLength) {
+  if (!Holds(size, at, kU32Size)) return kLoadBadCommands;
+  const uint32_t list_length = LoadU32(data + at);
+  if (list_length > kMaxCommandListLength || !Holds(size, at + kU32Size, list_length)) {
     return kLoadBadCommands;
   }
-  if (Take(&c, want.commands, list_length) < list_length) return kLoadBadCommands;
+  memcpy(want.commands, data + at + kU32Size, list_length);
   if (!IsTerminated(want.commands, kCommandListSize)) return kLoadBadCommands;
   if (parsed != nullptr) Same(parsed->commands, want.commands, kCommandListSize, "command list");
   return kLoadOk;

@@ -12,6 +12,7 @@
 
 #include "format/text_field.h"
 #include "maker/file_table.h"
+#include "maker/platform.h"
 #include "maker/script_reader.h"
 
 namespace {
@@ -170,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Two workers and three files in flight: the queue's hand-over between
   // threads is exercised without starting a thread for every core on every
   // input.
-  const CompressOptions options = {2, 3, compress};
-  const int result = ReadScriptWith(script, &settings, &table, &options);
+  const CompressOptions options = {2, 3, CompressWithMemory, 0};
+  const int result = ReadScriptWith(SystemDisk(), script, &settings, &table, &options);
   fclose(script);
   if (result != 0 && result != 1) abort();
   CheckResult(settings, table);

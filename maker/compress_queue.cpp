@@ -10,62 +10,118 @@ namespace quib {
 void DefaultCompressOptions(CompressOptions* options) {
   const int cores = CountUsableCores();
   options->workers = cores < 2 ? 0 : cores < kMaxCompressWorkers ? cores : kMaxCompressWorkers;
-  options->in_flight = options->workers > 0 ? 2 * options->workers : 1;
-  options->compress = compress;
+  options->in_flight = options->workers > 0 ? kMaxFilesInFlightPerWorker * options->workers : 1;
+  options->compress = CompressWithMemory;
+  options->in_flight_bytes = options->workers * kBytesInFlightPerWorker;
 }
 
-// The slot that holds the file read as number `number`.
+// The slot that holds the file opened as number `number`.
 static QueuedFile* Slot(CompressQueue* queue, int64_t number) {
   return &queue->slots[number % queue->options.in_flight];
 }
 
-// A worker: compresses the files in the order in which they were queued,
-// until the queue stops.
+// Reads and compresses the file in `slot`, zlib's state in `memory`.
+static void LoadAndCompress(QueuedFile* slot, CompressFunction compress, CompressMemory* memory) {
+  slot->loaded = LoadPendingFile(&slot->file, memory);
+  if (slot->loaded == kFileRead) CompressPendingFile(&slot->file, compress, memory);
+}
+
+// A worker: reads and compresses the files in the order in which they were
+// queued, until the queue stops. It wakes the reader only for the file that
+// the reader waits for.
 static void RunWorker(void* argument) {
   CompressQueue* queue = static_cast<CompressQueue*>(argument);
-  Lock(queue->monitor);
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  Lock(queue->work);
   for (;;) {
-    while (!queue->stopping && queue->claimed == queue->queued) Wait(queue->monitor);
+    while (!queue->stopping && queue->claimed == queue->queued) {
+      queue->idle++;
+      Wait(queue->work);
+      queue->idle--;
+    }
     if (queue->claimed == queue->queued) break;
-    QueuedFile* slot = Slot(queue, queue->claimed++);
-    Unlock(queue->monitor);
-    CompressPendingFile(&slot->file, queue->options.compress);
-    Lock(queue->monitor);
+    const int64_t number = queue->claimed++;
+    Unlock(queue->work);
+    QueuedFile* slot = Slot(queue, number);
+    LoadAndCompress(slot, queue->options.compress, &memory);
+    Lock(queue->finished);
     slot->compressed = 1;
-    NotifyAll(queue->monitor);
+    if (queue->awaited == number) NotifyOne(queue->finished);
+    Unlock(queue->finished);
+    Lock(queue->work);
   }
-  Unlock(queue->monitor);
+  Unlock(queue->work);
+  ReleaseCompressMemory(&memory);
+}
+
+// Releases the monitors that `queue` has.
+static void DestroyMonitors(CompressQueue* queue) {
+  if (queue->work != nullptr) DestroyMonitor(queue->work);
+  if (queue->finished != nullptr) DestroyMonitor(queue->finished);
+  queue->work = nullptr;
+  queue->finished = nullptr;
+}
+
+// Releases the slots, with the output deferred behind them, and leaves the
+// queue with its lone slot: one file in flight.
+static void ReleaseSlots(CompressQueue* queue) {
+  for (int i = 0; i < queue->options.in_flight; ++i) free(queue->slots[i].deferred_output);
+  if (queue->slots != &queue->lone_slot) free(queue->slots);
+  queue->slots = &queue->lone_slot;
+  queue->lone_slot.deferred_output = nullptr;
+  queue->lone_slot.deferred_capacity = 0;
+  queue->options.in_flight = 1;
 }
 
 void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOptions* options) {
   memset(queue, 0, sizeof(*queue));
   queue->table = table;
   queue->options = *options;
+  queue->awaited = -1;
+  InitCompressMemory(&queue->memory);
   int workers = options->workers;
   if (workers > kMaxCompressWorkers) workers = kMaxCompressWorkers;
-  if (workers > 0) queue->monitor = CreateMonitor();
-  for (int i = 0; queue->monitor != nullptr && i < workers; ++i) {
+  int in_flight = options->in_flight;
+  if (in_flight > kMaxFilesInFlight) in_flight = kMaxFilesInFlight;
+  if (workers <= 0 || in_flight < 1) in_flight = 1;
+  queue->slots = &queue->lone_slot;
+  if (in_flight > 1) {
+    void* slots = calloc((size_t)in_flight, sizeof(QueuedFile));
+    if (slots != nullptr) {
+      queue->slots = static_cast<QueuedFile*>(slots);
+    } else {
+      // Without room for the files in flight, no worker is of use.
+      workers = 0;
+      in_flight = 1;
+    }
+  }
+  queue->options.in_flight = in_flight;
+  if (workers > 0) {
+    queue->work = CreateMonitor();
+    queue->finished = CreateMonitor();
+    if (queue->work == nullptr || queue->finished == nullptr) DestroyMonitors(queue);
+  }
+  for (int i = 0; queue->work != nullptr && i < workers; ++i) {
     Thread* thread = StartThread(RunWorker, queue);
     if (thread == nullptr) break;
     queue->threads[queue->thread_count++] = thread;
   }
-  if (queue->thread_count == 0 && queue->monitor != nullptr) {
-    DestroyMonitor(queue->monitor);
-    queue->monitor = nullptr;
-  }
   queue->options.workers = queue->thread_count;
-  // Without workers each file is compressed and entered before the next is
-  // read: one in flight.
-  if (queue->thread_count == 0 || queue->options.in_flight < 1) queue->options.in_flight = 1;
-  if (queue->options.in_flight > kMaxFilesInFlight) queue->options.in_flight = kMaxFilesInFlight;
+  if (queue->thread_count == 0) {
+    // Without workers each file is read, compressed and entered before the
+    // next is opened: one in flight.
+    DestroyMonitors(queue);
+    ReleaseSlots(queue);
+  }
 }
 
 // Whether the oldest file in flight has been compressed.
 static bool OldestIsCompressed(CompressQueue* queue) {
-  if (queue->monitor == nullptr) return true;
-  Lock(queue->monitor);
+  if (queue->finished == nullptr) return true;
+  Lock(queue->finished);
   const bool compressed = Slot(queue, queue->entered)->compressed != 0;
-  Unlock(queue->monitor);
+  Unlock(queue->finished);
   return compressed;
 }
 
@@ -74,13 +130,24 @@ static bool OldestIsCompressed(CompressQueue* queue) {
 // failure.
 static int EnterOldest(CompressQueue* queue) {
   QueuedFile* slot = Slot(queue, queue->entered);
-  if (queue->monitor != nullptr) {
-    Lock(queue->monitor);
-    while (!slot->compressed) Wait(queue->monitor);
-    Unlock(queue->monitor);
+  if (queue->finished != nullptr) {
+    Lock(queue->finished);
+    while (!slot->compressed) {
+      queue->awaited = queue->entered;
+      Wait(queue->finished);
+    }
+    queue->awaited = -1;
+    Unlock(queue->finished);
   }
   queue->entered++;
+  queue->bytes_in_flight -= slot->file.size;
   FileTable* table = queue->table;
+  if (slot->loaded != kFileRead) {
+    ReportReadFailure(&slot->file, slot->loaded);
+    printf("AddFile failed on line %d\n", slot->line_number);
+    queue->failed = 1;
+    return 1;
+  }
   if (EnterPendingFile(table, &slot->file) != 0) {
     printf("AddFile failed on line %d\n", slot->line_number);
     queue->failed = 1;
@@ -108,21 +175,31 @@ static void CountFilesAhead(CompressQueue* queue, FilesAhead* ahead) {
   }
 }
 
-int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int line_number) {
+// Whether the next file must wait for the oldest in flight to enter.
+static bool FlightIsFull(const CompressQueue* queue) {
+  const int64_t count = queue->queued - queue->entered;
+  if (count >= queue->options.in_flight) return true;
+  if (count < (int64_t)kFilesInFlightPerWorker * queue->options.workers) return false;
+  return queue->options.in_flight_bytes > 0 &&
+         queue->bytes_in_flight >= queue->options.in_flight_bytes;
+}
+
+int QueueFile(CompressQueue* queue, const MakerDisk* disk, const char* path, const char* out_path,
+              int line_number) {
   if (queue->failed) return 1;
-  while (queue->queued - queue->entered >= queue->options.in_flight) {
+  while (FlightIsFull(queue)) {
     if (EnterOldest(queue) != 0) return 1;
   }
   QueuedFile* slot = Slot(queue, queue->queued);
   FilesAhead ahead;
   CountFilesAhead(queue, &ahead);
-  int result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+  int result = OpenPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   if (result == kWaitForFilesAhead) {
     // Near the installer's limit the files ahead must enter with their
     // compressed sizes before this one can be judged.
     if (DrainCompressQueue(queue) != 0) return 1;
     CountFilesAhead(queue, &ahead);
-    result = ReadPendingFile(queue->table, &ahead, path, out_path, &slot->file);
+    result = OpenPendingFile(queue->table, &ahead, disk, path, out_path, &slot->file);
   }
   if (result != kFileRead) {
     // The files read before this one come first, and a failure among them
@@ -136,16 +213,17 @@ int QueueFile(CompressQueue* queue, const char* path, const char* out_path, int 
   slot->line_number = line_number;
   slot->compressed = 0;
   slot->deferred_length = 0;
-  if (queue->monitor == nullptr) {
-    CompressPendingFile(&slot->file, queue->options.compress);
+  queue->bytes_in_flight += slot->file.size;
+  if (queue->work == nullptr) {
+    LoadAndCompress(slot, queue->options.compress, &queue->memory);
     slot->compressed = 1;
     queue->queued++;
     return EnterOldest(queue);
   }
-  Lock(queue->monitor);
+  Lock(queue->work);
   queue->queued++;
-  NotifyAll(queue->monitor);
-  Unlock(queue->monitor);
+  if (queue->idle > 0) NotifyOne(queue->work);
+  Unlock(queue->work);
   // Those already compressed enter now, so that their messages appear and
   // their slots are free for the next files.
   while (queue->entered < queue->queued && OldestIsCompressed(queue)) {
@@ -200,26 +278,23 @@ int DrainCompressQueue(CompressQueue* queue) {
 }
 
 void StopCompressQueue(CompressQueue* queue) {
-  if (queue->monitor != nullptr) {
-    // Files that no worker has taken are not compressed any more.
-    Lock(queue->monitor);
+  if (queue->work != nullptr) {
+    // Files that no worker has taken are not read any more.
+    Lock(queue->work);
     queue->stopping = 1;
     queue->claimed = queue->queued;
-    NotifyAll(queue->monitor);
-    Unlock(queue->monitor);
+    NotifyAll(queue->work);
+    Unlock(queue->work);
     for (int i = 0; i < queue->thread_count; ++i) JoinThread(queue->threads[i]);
-    DestroyMonitor(queue->monitor);
-    queue->monitor = nullptr;
+    DestroyMonitors(queue);
   }
   for (int64_t n = queue->entered; n < queue->queued; ++n)
     DiscardPendingFile(&Slot(queue, n)->file);
   queue->entered = queue->queued;
-  for (int i = 0; i < kMaxFilesInFlight; ++i) {
-    free(queue->slots[i].deferred_output);
-    queue->slots[i].deferred_output = nullptr;
-    queue->slots[i].deferred_capacity = 0;
-  }
+  queue->bytes_in_flight = 0;
+  ReleaseSlots(queue);
   queue->thread_count = 0;
+  ReleaseCompressMemory(&queue->memory);
 }
 
 }  // namespace quib

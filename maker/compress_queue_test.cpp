@@ -10,12 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "maker/platform.h"
 #include "maker/threads.h"
 #include "maker/script_reader.h"
 #include "tests/maker_fixture.h"
@@ -24,9 +22,6 @@
 namespace quib {
 namespace {
 
-namespace fs = std::filesystem;
-using quib_test::WriteFile;
-
 std::atomic<int> g_running{0};
 std::atomic<int> g_most_running{0};
 
@@ -34,7 +29,8 @@ std::atomic<int> g_most_running{0};
 // sorts, so that workers finish files out of their order, and failing with
 // Z_MEM_ERROR for files that begin with "FAIL". Counts the calls that run
 // at once.
-int SlowCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+int SlowCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                 uLong source_length) {
   const int running = ++g_running;
   for (int most = g_most_running;
        running > most && !g_most_running.compare_exchange_weak(most, running);) {
@@ -44,7 +40,7 @@ int SlowCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong so
   }
   const int result = source_length >= 4 && memcmp(source, "FAIL", 4) == 0
                          ? Z_MEM_ERROR
-                         : compress(dest, dest_length, source, source_length);
+                         : CompressWithMemory(memory, dest, dest_length, source, source_length);
   --g_running;
   return result;
 }
@@ -56,12 +52,13 @@ struct Reading {
   std::string commands;
 };
 
-class CompressQueueTest : public quib_test::InTempDirTest {
+// Scripts and files on a disk held in memory.
+class CompressQueueTest : public quib_test::InMemoryDiskTest {
  protected:
   // Reads `script` with `options` into fresh settings and table.
-  static Reading Read(const std::string& script, const CompressOptions& options) {
-    WriteFile("test.qsc", script);
-    FILE* f = OpenScript("test.qsc");
+  Reading Read(const std::string& script, const CompressOptions& options) {
+    files_.AddFile("test.qsc", script);
+    FILE* f = disk_->open_read(disk_->context, "test.qsc", kSystemName);
     EXPECT_NE(f, nullptr);
     Reading r;
     if (f == nullptr) return r;
@@ -71,7 +68,7 @@ class CompressQueueTest : public quib_test::InTempDirTest {
     memset(&table, 0, sizeof(table));
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    r.result = ReadScriptWith(f, &settings, &table, &options);
+    r.result = ReadScriptWith(disk_, f, &settings, &table, &options);
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
     fclose(f);
@@ -89,34 +86,42 @@ class CompressQueueTest : public quib_test::InTempDirTest {
 
   // The reading without workers: each file compressed as soon as it is
   // read, as the one-core machine does it.
-  static Reading ReadInOrder(const std::string& script) {
-    const CompressOptions one_at_a_time = {0, 1, SlowCompress};
+  Reading ReadInOrder(const std::string& script) {
+    const CompressOptions one_at_a_time = {0, 1, SlowCompress, 0};
     return Read(script, one_at_a_time);
   }
 
   // Files whose first bytes make SlowCompress finish later ones first.
-  static void WriteFiles(const std::string& dir, int count, const char* first_bytes = nullptr) {
-    fs::create_directories(dir);
+  void WriteFiles(const std::string& dir, int count, const char* first_bytes = nullptr) {
+    files_.AddFolder(dir);
     for (int i = 0; i < count; ++i) {
       std::string bytes = quib_test::NoiseBytes((size_t)(i * 397) % 5000, (uint32_t)i + 1) +
                           std::string((size_t)i * 13, 'a' + (char)(i % 26));
       if (!bytes.empty()) bytes[0] = (char)(i * 37);
       if (first_bytes != nullptr && i == count / 2) bytes = first_bytes + bytes;
-      WriteFile(dir + "/f" + std::to_string(100 + i), bytes);
+      files_.AddFile(dir + "/f" + std::to_string(100 + i), bytes);
     }
   }
 };
 
+// Queues of every shape: files in flight bounded by their number alone, and
+// by their bytes beyond two for each worker.
 const CompressOptions kQueues[] = {
-    {1, 1, SlowCompress},  {1, 4, SlowCompress},
-    {3, 2, SlowCompress},  {4, 8, SlowCompress},
-    {8, 16, SlowCompress}, {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress},
+    {1, 1, SlowCompress, 0},
+    {1, 4, SlowCompress, 0},
+    {3, 2, SlowCompress, 0},
+    {4, 8, SlowCompress, 0},
+    {8, 16, SlowCompress, 0},
+    {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress, 0},
+    {2, 16, SlowCompress, 6000},
+    {4, 32, SlowCompress, 1},
+    {kMaxCompressWorkers, kMaxFilesInFlight, SlowCompress, 32 * kBytesInFlightPerWorker},
 };
 
 TEST_F(CompressQueueTest, AnyQueueGivesTheMessagesAndTableOfTheReadingInOrder) {
   WriteFiles("a", 45);
   WriteFiles("b", 7);
-  WriteFile("empty", "");
+  files_.AddFile("empty", "");
   const std::string script =
       "Name many files\n"
       "AddFile a\\*\n"
@@ -152,8 +157,8 @@ TEST_F(CompressQueueTest, AnyQueueGivesTheMessagesAndTableOfTheReadingInOrder) {
 TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
   WriteFiles("a", 30, "FAIL");  // a file in the middle fails to compress
   WriteFiles("b", 30);
-  fs::create_directories("c");
-  WriteFile("c/locked.txt", "locked");
+  files_.AddFile("c/locked.txt", "locked");
+  files_.Lock("c/locked.txt");
   struct Case {
     const char* name;
     std::string script;
@@ -172,7 +177,6 @@ TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
       {"a compression fails before other errors", "AddFile a\\*\nAddFile b\\*\nBogus\n",
        "AddFile failed on line 1\n"},
   };
-  const intptr_t token = quib_test::MakeUnopenable("c/locked.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Reading in_order = ReadInOrder(c.script);
@@ -189,21 +193,21 @@ TEST_F(CompressQueueTest, TheFirstFailureEndsTheReadingAsItWouldInOrder) {
       EXPECT_TRUE(r.entries == in_order.entries);
     }
   }
-  quib_test::Release(token, "c/locked.txt");
 }
 
 // zlib's compress after a pause long enough that the reader goes on to the
 // next file while this one is still in flight.
-int PausingCompress(Bytef* dest, uLongf* dest_length, const Bytef* source, uLong source_length) {
+int PausingCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                    uLong source_length) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return compress(dest, dest_length, source, source_length);
+  return CompressWithMemory(memory, dest, dest_length, source, source_length);
 }
 
-// Queues the files `paths` in turn, as the AddFile statements on lines 1,
-// 2, ..., into a table whose earlier files hold `held` bytes of compressed
-// data, and drains the queue.
-Reading QueueIntoHeldTable(const std::vector<std::string>& paths, int32_t held,
-                           const CompressOptions& options) {
+// Queues the files `paths` of `disk` in turn, as the AddFile statements on
+// lines 1, 2, ..., into a table whose earlier files hold `held` bytes of
+// compressed data, and drains the queue.
+Reading QueueIntoHeldTable(const MakerDisk* disk, const std::vector<std::string>& paths,
+                           int32_t held, const CompressOptions& options) {
   FileTable table;
   memset(&table, 0, sizeof(table));
   table.total_compressed = held;
@@ -213,7 +217,7 @@ Reading QueueIntoHeldTable(const std::vector<std::string>& paths, int32_t held,
   StartCompressQueue(&queue, &table, &options);
   r.result = 0;
   for (size_t i = 0; i < paths.size() && r.result == 0; ++i) {
-    r.result = QueueFile(&queue, paths[i].c_str(), "", (int)i + 1);
+    r.result = QueueFile(&queue, disk, paths[i].c_str(), "", (int)i + 1);
   }
   if (r.result == 0) r.result = DrainCompressQueue(&queue);
   StopCompressQueue(&queue);
@@ -233,9 +237,9 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
   // be judged by it: once the first has entered with its few compressed
   // bytes, the second fits; one of 1,995 bytes does not fit even then.
   const int32_t held = (int32_t)kMaxInstallMemory - 2000;
-  WriteFile("first", std::string(1000, 'a'));
-  WriteFile("fits", std::string(1000, 'b'));
-  WriteFile("too_large", std::string(1995, 'c'));
+  files_.AddFile("first", std::string(1000, 'a'));
+  files_.AddFile("fits", std::string(1000, 'b'));
+  files_.AddFile("too_large", std::string(1995, 'c'));
   struct Case {
     const char* what;
     const char* second;
@@ -248,8 +252,8 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> paths = {"first", c.second};
-    const CompressOptions in_order = {0, 1, compress};
-    const Reading expected = QueueIntoHeldTable(paths, held, in_order);
+    const CompressOptions in_order = {0, 1, CompressWithMemory, 0};
+    const Reading expected = QueueIntoHeldTable(disk_, paths, held, in_order);
     ASSERT_EQ(expected.result, c.result) << expected.out;
     ASSERT_EQ(expected.entries.size(), c.entries);
     if (c.result != 0) {
@@ -258,14 +262,68 @@ TEST_F(CompressQueueTest, NearTheInstallLimitAFileWaitsForTheCompressedSizesOfTh
           << expected.out;
     }
     for (const CompressOptions& queued :
-         {CompressOptions{1, 2, PausingCompress}, CompressOptions{4, 8, PausingCompress}}) {
+         {CompressOptions{1, 2, PausingCompress, 0}, CompressOptions{4, 8, PausingCompress, 0}}) {
       SCOPED_TRACE(testing::Message()
                    << queued.workers << " workers, " << queued.in_flight << " in flight");
-      const Reading r = QueueIntoHeldTable(paths, held, queued);
+      const Reading r = QueueIntoHeldTable(disk_, paths, held, queued);
       EXPECT_EQ(r.result, expected.result);
       EXPECT_EQ(r.out, expected.out);
       EXPECT_TRUE(r.entries == expected.entries);
     }
+  }
+}
+
+std::atomic<bool> g_gate_open{false};
+
+// zlib's compress once the gate is open.
+int GatedCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                  uLong source_length) {
+  while (!g_gate_open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return CompressWithMemory(memory, dest, dest_length, source, source_length);
+}
+
+TEST_F(CompressQueueTest, BeyondTwoFilesForEachWorkerTheBytesInFlightBoundTheFlight) {
+  // One worker, held in its first file: the reader opens two files, then
+  // more while those in flight hold fewer bytes than the bound.
+  for (int i = 0; i < 4; ++i) files_.AddFile("f" + std::to_string(i), std::string(100, 'a' + i));
+  struct Case {
+    const char* what;
+    int64_t in_flight_bytes;
+    int64_t opened_at_once;  // files in flight before the first has entered
+  } cases[] = {
+      {"no bound of bytes: up to the number in flight", 0, 4},
+      {"three files hold the bound", 250, 3},
+      {"two files hold it", 200, 2},
+      {"two files always fly", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_gate_open = false;
+    FileTable table;
+    memset(&table, 0, sizeof(table));
+    const CompressOptions options = {1, 4, GatedCompress, c.in_flight_bytes};
+    CompressQueue queue;
+    testing::internal::CaptureStdout();
+    StartCompressQueue(&queue, &table, &options);
+    // Opens the gate unless the reader finds room for every file at once.
+    std::thread opener([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      g_gate_open = true;
+    });
+    int64_t opened_at_once = 0;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(QueueFile(&queue, disk_, ("f" + std::to_string(i)).c_str(), "", i + 1), 0);
+      if (queue.entered == 0) opened_at_once = queue.queued;
+    }
+    opener.join();
+    EXPECT_EQ(DrainCompressQueue(&queue), 0);
+    StopCompressQueue(&queue);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened_at_once, c.opened_at_once);
+    EXPECT_EQ(table.count, 4);
+    EXPECT_NE(out.find("Added file 4: \"f3\""), std::string::npos) << out;
+    for (int32_t i = 0; i < table.count; ++i) free(table.entries[i].data);
+    free(table.entries);
   }
 }
 
@@ -276,8 +334,9 @@ TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {
   ASSERT_GE(cores, 1);
   const int expected = cores == 1 ? 0 : std::min(cores, kMaxCompressWorkers);
   EXPECT_EQ(options.workers, expected);
-  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : 2 * expected);
-  EXPECT_TRUE(options.compress == compress);
+  EXPECT_EQ(options.in_flight, expected == 0 ? 1 : kMaxFilesInFlightPerWorker * expected);
+  EXPECT_EQ(options.in_flight_bytes, expected * kBytesInFlightPerWorker);
+  EXPECT_TRUE(options.compress == CompressWithMemory);
 }
 
 }  // namespace

@@ -58,10 +58,11 @@ static const char kHelp[] =
     "otherwise, and for a command line that is not understood, whose usage goes to\n"
     "standard error.\n";
 
-// Opens the script as named, or else with ".qsc" appended. Reports the
-// failure of the last attempt made, then each attempt with its reason.
-static FILE* OpenScriptOrFallback(const char* name) {
-  FILE* script = OpenScript(name);
+// Opens the script on `disk` as named, or else with ".qsc" appended.
+// Reports the failure of the last attempt made, then each attempt with its
+// reason.
+static FILE* OpenScriptOrFallback(const MakerDisk* disk, const char* name) {
+  FILE* script = disk->open_read(disk->context, name, kSystemName);
   if (script != nullptr) return script;
   const int first_error = errno;
   char with_qsc[kPathFieldSize];
@@ -70,7 +71,7 @@ static FILE* OpenScriptOrFallback(const char* name) {
   const bool tries_qsc = strlen(name) + 4 <= sizeof(with_qsc) - 1;
   if (tries_qsc) {
     snprintf(with_qsc, sizeof(with_qsc), "%s.qsc", name);
-    script = OpenScript(with_qsc);
+    script = disk->open_read(disk->context, with_qsc, kSystemName);
   }
   if (script != nullptr) return script;
   const int last_error = errno;
@@ -94,13 +95,13 @@ static void AppendArgument(char* line, size_t cap, const char* arg) {
 // the maker there, for the explanations of names that are not found.
 static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name) {
   const size_t n = DirectoryLength(name, "\\/");
-  char folder[1024];
+  char folder[kScriptFolderSize];
   if (n == 0 || n >= sizeof(folder)) return;
   memcpy(folder, name, n);
   // Without its separator, unless that is all of it ("/", "C:\\").
   folder[n > 1 && name[n - 2] != ':' ? n - 1 : n] = 0;
   if (IsCurrentDir(folder)) return;
-  char command[2048] = "smidquib";
+  char command[kScriptCommandSize] = "smidquib";
   for (int i = 0; i < options->folder_count; ++i) {
     AppendArgument(command, sizeof(command), "-C");
     AppendArgument(command, sizeof(command), options->folders[i]);
@@ -116,7 +117,8 @@ static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name
 // code.
 static int MakeQuibfile(const MakerOptions* options, const char* name) {
   if (CheckPackageCodePage() != 0) return 1;
-  FILE* script = OpenScriptOrFallback(name);
+  const MakerDisk* disk = SystemDisk();
+  FILE* script = OpenScriptOrFallback(disk, name);
   if (script == nullptr) return 1;
   NoteWhereTheScriptLies(options, name);
 
@@ -125,7 +127,7 @@ static int MakeQuibfile(const MakerOptions* options, const char* name) {
   static MakerSettings settings;
   static FileTable table;
   InitMakerSettings(&settings);
-  if (ReadScript(script, &settings, &table) != 0) {
+  if (ReadScript(disk, script, &settings, &table) != 0) {
     printf("Aborting QUIB creation process\n");
     fclose(script);
     return 1;
@@ -140,7 +142,7 @@ static int MakeQuibfile(const MakerOptions* options, const char* name) {
       table.total_uncompressed);
 
   OutputFile output;
-  const int refused = OpenOutput(settings.out_file, &output);
+  const int refused = OpenOutput(disk, settings.out_file, &output);
   if (refused != 0) {
     errno = refused;
     PrintError("Can't open output file");
@@ -151,7 +153,7 @@ static int MakeQuibfile(const MakerOptions* options, const char* name) {
                               ? WriteFailureReason(output.stream, errno)
                               : 0;
   const long size = ftell(output.stream);
-  const int error = FinishOutput(&output, settings.out_file, write_error);
+  const int error = FinishOutput(disk, &output, settings.out_file, write_error);
   if (error != 0) {
     printf("Aborting QUIB creation process\n");
     const char* what = output.replace_failed ? "Could not replace the output file"

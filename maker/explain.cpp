@@ -18,7 +18,7 @@ bool IsRelativeName(const char* name) {
 // Prints " `lead` the current directory" and that directory, quoted.
 static void PrintCurrentDir(const char* lead) {
   // A POSIX current directory may be long.
-  char dir[4096];
+  char dir[kSystemPathSize];
   GetCurrentDir(dir, sizeof(dir));
   fprintf(stderr, " %s the current directory \"%s\"", lead, dir);
 }
@@ -51,8 +51,8 @@ void ExplainName(const char* what, const char* name, const char* format, ...) {
 }
 
 // The note of NoteScriptElsewhere; empty while there is none.
-static char g_script_folder[1024];
-static char g_script_command[2048];
+static char g_script_folder[kScriptFolderSize];
+static char g_script_command[kScriptCommandSize];
 
 void NoteScriptElsewhere(const char* folder, const char* command) {
   g_script_folder[0] = 0;

@@ -3,6 +3,8 @@
 #ifndef QUIB_MAKER_EXPLAIN_H_
 #define QUIB_MAKER_EXPLAIN_H_
 
+#include <stddef.h>
+
 namespace quib {
 
 // Whether `name` is taken relative to the current directory: it starts with
@@ -30,10 +32,14 @@ void ExplainName(const char* what, const char* name, const char* format, ...)
 // a relative one), and `reason`.
 void ExplainPattern(const char* pattern, const char* reason);
 
+// Room for the folder and the command of NoteScriptElsewhere.
+const size_t kScriptFolderSize = 1024;
+const size_t kScriptCommandSize = 2048;
+
 // Notes, for the rest of the run, that the QUIBscript lies in the folder
 // `folder` (as the command line named it), which is not the current
 // directory, and that `command` would run the maker in it. Texts that do
-// not fit the note's fields leave no note.
+// not fit kScriptFolderSize and kScriptCommandSize leave no note.
 void NoteScriptElsewhere(const char* folder, const char* command);
 
 // After the explanation of a relative name that was not found: when a

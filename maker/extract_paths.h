@@ -18,10 +18,12 @@
 
 #include <stddef.h>
 
+#include "format/quib_format.h"
+
 namespace quib {
 
-// Room for an extraction path in UTF-8: a stored name of 259 characters
-// takes at most three bytes for each, behind the drive's folder.
+// Room for an extraction path in UTF-8: a stored name of kPathFieldSize - 1
+// characters takes at most three bytes for each, behind the drive's folder.
 const size_t kExtractPathSize = 1024;
 
 // Why a stored name is not extracted.
@@ -37,7 +39,7 @@ enum ExtractRefusal {
 };
 
 // Room for the part of a stored name that a refusal names.
-const size_t kRefusedPartSize = 260;
+const size_t kRefusedPartSize = kPathFieldSize;
 
 // Works out the path below the extraction folder for the stored name
 // `stored`, a text of code page `code_page`: puts it into `out` (capacity

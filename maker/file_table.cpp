@@ -10,7 +10,6 @@
 #include "maker/explain.h"
 #include "maker/install_limit.h"
 #include "maker/name_rules.h"
-#include "maker/platform.h"
 
 namespace quib {
 
@@ -33,12 +32,14 @@ static uint64_t CompressionBound(int32_t size) {
   return (uint64_t)size + (uint64_t)size / 100 + 12;
 }
 
-int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
-                    const char* out_path, PendingFile* file) {
+int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file) {
   SetField(file->path, sizeof(file->path), path);
   SetField(file->out_path, sizeof(file->out_path), out_path);
   file->name_start = DirectoryLength(file->path, "\\");
+  file->in = nullptr;
   file->input = nullptr;
+  file->input_kept = 0;
   file->output = nullptr;
   if (strlen(out_path) + strlen(file->path + file->name_start) + 1 > kMaxNameLength) {
     return kStoredNameTooLong;
@@ -48,7 +49,7 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   // array grows before the file is opened.
   if (!GrowTable(table, (int64_t)table->count + ahead->count + 1)) return kTableCannotGrow;
 
-  FILE* in = OpenInputFile(path);
+  FILE* in = disk->open_read(disk->context, path, kCodePageName);
   if (in == nullptr) {
     file->error = errno;
     return kCannotOpen;
@@ -71,19 +72,46 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
   }
   file->size = (int32_t)end;
   file->bound = CompressionBound(file->size);
+  file->in = in;
+  return kFileRead;
+}
 
-  file->input = static_cast<unsigned char*>(malloc(file->size > 0 ? (size_t)file->size : 1));
+// The input block's first size; it doubles as larger files come, up to
+// kKeptInputSize.
+static const size_t kFirstInputCapacity = 64 * 1024;
+
+// Makes the input block of `memory` hold at least `size` bytes, at most
+// kKeptInputSize. Returns false when there is no memory for it.
+static bool ReserveInput(CompressMemory* memory, int32_t size) {
+  if (memory->input != nullptr && (size_t)size <= memory->input_capacity) return true;
+  size_t capacity = memory->input_capacity == 0 ? kFirstInputCapacity : memory->input_capacity;
+  while (capacity < (size_t)size) capacity *= 2;
+  if (capacity > (size_t)kKeptInputSize) capacity = (size_t)kKeptInputSize;
+  // What the block held is of no use to the next file: no copy.
+  free(memory->input);
+  memory->input = static_cast<unsigned char*>(malloc(capacity));
+  memory->input_capacity = memory->input != nullptr ? capacity : 0;
+  return memory->input != nullptr;
+}
+
+int LoadPendingFile(PendingFile* file, CompressMemory* memory) {
+  if (file->size <= kKeptInputSize) {
+    file->input = ReserveInput(memory, file->size) ? memory->input : nullptr;
+    file->input_kept = file->input != nullptr;
+  } else {
+    file->input = static_cast<unsigned char*>(malloc((size_t)file->size));
+  }
   file->output =
       file->bound <= SIZE_MAX ? static_cast<unsigned char*>(malloc((size_t)file->bound)) : nullptr;
   if (file->input == nullptr || file->output == nullptr) {
     DiscardPendingFile(file);
-    fclose(in);
     return kNoMemory;
   }
 
-  const bool read_whole = fseek(in, 0, SEEK_SET) == 0 &&
-                          fread(file->input, 1, (size_t)file->size, in) == (size_t)file->size;
-  fclose(in);
+  const bool read_whole = fseek(file->in, 0, SEEK_SET) == 0 &&
+                          fread(file->input, 1, (size_t)file->size, file->in) == (size_t)file->size;
+  fclose(file->in);
+  file->in = nullptr;
   if (!read_whole) {
     // A read error, or a file that shrank while it was read: what would go
     // into the package is not the file.
@@ -91,6 +119,13 @@ int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const char* path,
     return kShortRead;
   }
   return kFileRead;
+}
+
+int ReadPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
+                    const char* path, const char* out_path, PendingFile* file,
+                    CompressMemory* memory) {
+  const int opened = OpenPendingFile(table, ahead, disk, path, out_path, file);
+  return opened == kFileRead ? LoadPendingFile(file, memory) : opened;
 }
 
 void ReportReadFailure(const PendingFile* file, int result) {
@@ -101,8 +136,8 @@ void ReportReadFailure(const PendingFile* file, int result) {
       exit(1);
     case kStoredNameTooLong:
       ExplainName("Tried the file", file->path,
-                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
-                  file->out_path, file->path + file->name_start);
+                  ": its stored name \"%s%s\" would be longer than %u characters\n", file->out_path,
+                  file->path + file->name_start, kMaxNameLength - 1);
       break;
     case kCannotOpen:
       errno = file->error;
@@ -126,12 +161,85 @@ void ReportReadFailure(const PendingFile* file, int result) {
   }
 }
 
-void CompressPendingFile(PendingFile* file, CompressFunction compress) {
+void InitCompressMemory(CompressMemory* memory) {
+  memset(memory, 0, sizeof(*memory));
+}
+
+void ReleaseCompressMemory(CompressMemory* memory) {
+  for (int i = 0; i < kCompressMemoryBlocks; ++i) free(memory->blocks[i]);
+  free(memory->input);
+  InitCompressMemory(memory);
+}
+
+// zlib's allocator on a CompressMemory: a kept block of the size asked for
+// that zlib does not hold, else a new one, kept when there is room. zlib
+// takes no block as cleared, as malloc does not clear it either.
+static voidpf TakeBlock(voidpf opaque, uInt items, uInt size) {
+  CompressMemory* memory = static_cast<CompressMemory*>(opaque);
+  if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
+  const size_t bytes = (size_t)items * size;
+  int empty = -1;
+  for (int i = 0; i < kCompressMemoryBlocks; ++i) {
+    if (memory->blocks[i] == nullptr) {
+      if (empty < 0) empty = i;
+    } else if (!memory->in_use[i] && memory->sizes[i] == bytes) {
+      memory->in_use[i] = 1;
+      return memory->blocks[i];
+    }
+  }
+  void* block = malloc(bytes > 0 ? bytes : 1);
+  if (block != nullptr && empty >= 0) {
+    memory->blocks[empty] = block;
+    memory->sizes[empty] = bytes;
+    memory->in_use[empty] = 1;
+  }
+  return block;
+}
+
+// zlib's release of a block: a kept one waits for the next stream, any
+// other is freed.
+static void GiveBlock(voidpf opaque, voidpf block) {
+  CompressMemory* memory = static_cast<CompressMemory*>(opaque);
+  for (int i = 0; i < kCompressMemoryBlocks; ++i) {
+    if (memory->blocks[i] == block) {
+      memory->in_use[i] = 0;
+      return;
+    }
+  }
+  free(block);
+}
+
+int CompressWithMemory(CompressMemory* memory, Bytef* dest, uLongf* dest_length,
+                       const Bytef* source, uLong source_length) {
+  // As compress does it: the whole input and the whole room at once, to
+  // the end of the stream. Lengths beyond zlib's counters are refused.
+  if ((uLong)(uInt)source_length != source_length || (uLongf)(uInt)*dest_length != *dest_length) {
+    return Z_BUF_ERROR;
+  }
+  z_stream stream;
+  memset(&stream, 0, sizeof(stream));
+  stream.zalloc = TakeBlock;
+  stream.zfree = GiveBlock;
+  stream.opaque = memory;
+  int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  if (result != Z_OK) return result;
+  stream.next_in = const_cast<Bytef*>(source);
+  stream.avail_in = (uInt)source_length;
+  stream.next_out = dest;
+  stream.avail_out = (uInt)*dest_length;
+  result = deflate(&stream, Z_FINISH);
+  *dest_length = stream.total_out;
+  deflateEnd(&stream);
+  return result == Z_STREAM_END ? Z_OK : result == Z_OK ? Z_BUF_ERROR : result;
+}
+
+void CompressPendingFile(PendingFile* file, CompressFunction compress, CompressMemory* memory) {
   file->compressed_size = (uLongf)file->bound;
   file->compress_result =
-      compress(file->output, &file->compressed_size, file->input, (uLong)file->size);
-  free(file->input);
+      compress(memory, file->output, &file->compressed_size, file->input, (uLong)file->size);
+  if (!file->input_kept) free(file->input);
   file->input = nullptr;
+  file->input_kept = 0;
 }
 
 int EnterPendingFile(FileTable* table, PendingFile* file) {
@@ -159,21 +267,28 @@ int EnterPendingFile(FileTable* table, PendingFile* file) {
 }
 
 void DiscardPendingFile(PendingFile* file) {
-  free(file->input);
+  if (file->in != nullptr) fclose(file->in);
+  file->in = nullptr;
+  if (!file->input_kept) free(file->input);
   free(file->output);
   file->input = nullptr;
+  file->input_kept = 0;
   file->output = nullptr;
 }
 
-int AddFile(FileTable* table, const char* path, const char* out_path) {
+int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path) {
   PendingFile file;
   const FilesAhead none = {0, 0, 0, 0};
-  const int read = ReadPendingFile(table, &none, path, out_path, &file);
+  CompressMemory memory;
+  InitCompressMemory(&memory);
+  const int read = ReadPendingFile(table, &none, disk, path, out_path, &file, &memory);
   if (read != kFileRead) {
+    ReleaseCompressMemory(&memory);
     ReportReadFailure(&file, read);
     return 1;
   }
-  CompressPendingFile(&file, compress);
+  CompressPendingFile(&file, CompressWithMemory, &memory);
+  ReleaseCompressMemory(&memory);
   return EnterPendingFile(table, &file);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "maker/file_table.h"
+#include "maker/platform.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
@@ -51,26 +52,30 @@ TEST(InstallLimitTest, CompressedDataAndTheLargestFileMustFitTogether) {
   }
 }
 
-using AddFileLimitTest = quib_test::MakerTest;
-
 // A file larger than the installer can hold is refused from its size alone,
-// without being read: a sparse file of that size takes no time to refuse.
-TEST_F(AddFileLimitTest, AFileBeyondTheLimitIsRefusedAndNamed) {
+// without being read: a sparse file of that size on the system's disk
+// takes no time to refuse.
+using AddLargeFileTest = quib_test::MakerTest;
+
+TEST_F(AddLargeFileTest, AFileBeyondTheLimitIsRefusedAndNamed) {
   quib_test::WriteFile("big.bin", "");
   std::filesystem::resize_file("big.bin", (uintmax_t)kLimit + 1);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(AddFile(&table_, "big.bin", ""), 1);
+  EXPECT_EQ(AddFile(&table_, SystemDisk(), "big.bin", ""), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), Refusal("big.bin"));
   EXPECT_EQ(table_.count, 0);
   EXPECT_EQ(table_.total_uncompressed, 0);
 }
+
+// Files on a disk held in memory.
+using AddFileLimitTest = quib_test::MemoryMakerTest;
 
 // The compressed data of the files before counts, and so does the file's
 // own once it is compressed: a small file is refused when the package has
 // no room left for its stream.
 TEST_F(AddFileLimitTest, TheCompressedStreamMustFitBesideTheLargestFile) {
   const std::string bytes = quib_test::NoiseBytes(300, 5);
-  quib_test::WriteFile("small.bin", bytes);
+  files_.AddFile("small.bin", bytes);
   uLongf n = compressBound((uLong)bytes.size());
   std::string stream(n, '\0');
   ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&stream[0]), &n,
@@ -83,7 +88,7 @@ TEST_F(AddFileLimitTest, TheCompressedStreamMustFitBesideTheLargestFile) {
     table_.largest_uncompressed = largest;
     const int32_t count = table_.count;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(AddFile(&table_, "small.bin", "x\\"), over);
+    EXPECT_EQ(AddFile(&table_, disk_, "small.bin", "x\\"), over);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), over ? Refusal("small.bin") : "");
     EXPECT_EQ(table_.count, count + 1 - over);
     EXPECT_EQ(table_.largest_uncompressed, largest);
@@ -94,8 +99,8 @@ TEST_F(AddFileLimitTest, TheTableKnowsItsLargestFile) {
   const int sizes[] = {5, 50, 20, 0};
   for (int size : sizes) {
     const std::string name = "f" + std::to_string(size);
-    quib_test::WriteFile(name, std::string((size_t)size, 'x'));
-    ASSERT_EQ(AddFile(&table_, name.c_str(), ""), 0);
+    files_.AddFile(name, std::string((size_t)size, 'x'));
+    ASSERT_EQ(AddFile(&table_, disk_, name.c_str(), ""), 0);
   }
   EXPECT_EQ(table_.largest_uncompressed, 50);
 }

@@ -86,6 +86,10 @@ static uint32_t HashOf(const char* text) {
   return hash;
 }
 
+// Stored names that the set holds room for at first; it holds twice as many
+// slots, and both double.
+static const int kFirstStoredNames = 64;
+
 // Ends the program when the set cannot grow, as the file table does.
 static void OutOfMemory() {
   printf("Call to malloc() failed! - exiting!\n");
@@ -113,14 +117,14 @@ static void PlaceInSlot(StoredNames* names, int index) {
 // least half of them free.
 static void Grow(StoredNames* names) {
   if (names->count == names->capacity) {
-    const int capacity = names->capacity == 0 ? 64 : names->capacity * 2;
+    const int capacity = names->capacity == 0 ? kFirstStoredNames : names->capacity * 2;
     void* grown = realloc(names->names, (size_t)capacity * sizeof(StoredName));
     if (grown == nullptr) OutOfMemory();
     names->names = static_cast<StoredName*>(grown);
     names->capacity = capacity;
   }
   if (2 * (names->count + 1) <= names->slot_count) return;
-  const int slot_count = names->slot_count == 0 ? 128 : names->slot_count * 2;
+  const int slot_count = names->slot_count == 0 ? 2 * kFirstStoredNames : names->slot_count * 2;
   int* slots = static_cast<int*>(calloc((size_t)slot_count, sizeof(int)));
   if (slots == nullptr) OutOfMemory();
   free(names->slots);

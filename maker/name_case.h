@@ -35,8 +35,8 @@ unsigned UpperCaseOfName(unsigned code_point);
 const size_t kNameKeySize = 4 * kPathFieldSize;
 
 // Writes into `key` (kNameKeySize bytes) the form of the stored name `name`
-// (in the package code page, at most 259 characters) under which two names
-// are equal when Windows holds them as one file: in UTF-8, each letter in
+// (in the package code page, at most kPathFieldSize - 1 characters) under
+// which two names are equal when Windows holds them as one file: in UTF-8, each letter in
 // upper case by UpperCaseOfName, and each path variable that the installer
 // replaces marked apart from the same letters in another case, which the
 // installer leaves as a folder name. A name that does not convert is taken

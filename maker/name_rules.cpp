@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "format/path_variables.h"
 #include "format/quib_format.h"
 #include "maker/text_encoding.h"
 
@@ -257,8 +258,9 @@ size_t DirectoryLength(const char* path, const char* separators) {
   return length;
 }
 
-bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap) {
-  return (size_t)snprintf(temp, cap, "%.*s~qb%04x.tmp", (int)dir_length, path, number) < cap;
+size_t WindowsFolderLength(const char* path) {
+  const size_t n = DirectoryLength(path, "\\/");
+  return path[0] != 0 && path[1] == ':' && n < 2 ? 2 : n;
 }
 
 bool HasWildcards(const char* mask) {
@@ -361,12 +363,10 @@ bool MatchesExpression(const char* expression, const char* name) {
   }
 }
 
-const char* const kPathVariables[kPathVariableCount] = {
-    "$PROGRAMFILES", "$DESKTOP", "$INSTDIR", "$VISDIR", "$DSPDIR", "$WINDIR", "$SYSDIR"};
-
 const char* PathVariableAt(const char* text) {
   if (text[0] != '$') return nullptr;
-  for (const char* variable : kPathVariables) {
+  for (int kind = 0; kind < kPathVariableCount; ++kind) {
+    const char* variable = PathVariableName(kind);
     if (strncmp(text, variable, strlen(variable)) == 0) return variable;
   }
   return nullptr;

@@ -50,16 +50,11 @@ int NormalizeWindowsPath(const char* path, int mode, char* out, size_t cap);
 // code-page bytes is taken as those bytes, each 0x5C a backslash.
 size_t DirectoryLength(const char* path, const char* separators);
 
-// The number of the last name that TempFileName gives.
-const unsigned kLastTempNumber = 0xFFFF;
-
-// Writes into `temp` (capacity `cap`) the name of the temporary file
-// numbered `number` (0 to kLastTempNumber) beside a file whose directory,
-// its separator included, is the first `dir_length` bytes of `path`: that
-// directory, then "~qb", the number in four hexadecimal digits and ".tmp".
-// Both makers try these names in order for a new file. Returns false when
-// the name does not fit.
-bool TempFileName(const char* path, size_t dir_length, unsigned number, char* temp, size_t cap);
+// Length of the folder in front of the file name of the Windows path
+// `path`: up to and including its last separator (either slash), or its
+// drive ("C:x" is x in the current folder of drive C); 0 for a name in the
+// current folder.
+size_t WindowsFolderLength(const char* path);
 
 // What keeps a name from being one that Windows can hold.
 enum WindowsNameFault {
@@ -130,12 +125,8 @@ bool PrepareSearchExpression(const char* mask, char* out, size_t cap);
 // character is a whole UTF-8 sequence where one stands, else a byte.
 bool MatchesExpression(const char* expression, const char* name);
 
-// The path variables that the installer replaces, in the order in which it
-// tests them: a "$" and upper-case letters.
-extern const char* const kPathVariables[];
-const int kPathVariableCount = 7;
-
-// The path variable that `text` begins with, as the installer matches one:
+// The path variable (format/path_variables.h) that `text` begins with, as
+// the installer matches one:
 // byte for byte, with regard to case, nothing required after it. Returns
 // the variable, or null when `text` begins with none.
 const char* PathVariableAt(const char* text);

@@ -170,6 +170,27 @@ TEST(NameRulesTest, TheDirectoryPartEndsAtTheLastSeparator) {
   }
 }
 
+// The folder beside which the Windows maker makes a new file for its
+// output: a drive alone is the current folder of that drive.
+TEST(NameRulesTest, TheFolderOfAWindowsPathMayBeADrive) {
+  struct Case {
+    const char* path;
+    size_t expected;
+  } cases[] = {
+      {"setup.exe", 0},
+      {"out\\setup.exe", 4},
+      {"a/b\\setup.exe", 4},
+      {"C:setup.exe", 2},
+      {"C:\\setup.exe", 3},
+      {"\\\\server\\share\\x.exe", 15},
+      {"", 0},
+      {"C", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowsFolderLength(c.path), c.expected) << c.path;
+  }
+}
+
 TEST(NameRulesTest, ForbiddenCharactersAndWildcards) {
   for (char c : std::string("*?<>\"|\x01\x1f")) EXPECT_TRUE(IsForbiddenInName(c)) << (int)c;
   for (char c : std::string("a. _~:-[]")) EXPECT_FALSE(IsForbiddenInName(c)) << c;

@@ -5,6 +5,10 @@
 
 namespace quib {
 
+// Bytes inflated at a time: what a stream holds is checked piece by piece,
+// never held whole.
+static const size_t kInflatePieceSize = 64 * 1024;
+
 int InflateEntry(const PackageEntry* entry, InflateSinkFn sink, void* context, uint64_t* inflated) {
   *inflated = 0;
   z_stream zs;
@@ -14,7 +18,7 @@ int InflateEntry(const PackageEntry* entry, InflateSinkFn sink, void* context, u
   zs.avail_in = entry->compressed_size;
   const uint64_t limit = entry->uncompressed_size;
   uint64_t total = 0;
-  unsigned char piece[64 * 1024];
+  unsigned char piece[kInflatePieceSize];
   int result = kStreamDamaged;
   for (;;) {
     const uint64_t left = limit - total;

@@ -8,21 +8,24 @@
 #include <string>
 
 #include "format/text_field.h"
+#include "tests/memory_stream.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
-// What `print` writes to a stream.
+// What `print` writes to a stream in memory.
 template <typename Print>
 std::string Printed(Print print) {
-  static const std::string dir = quib_test::MakeTempDir();
-  const std::string path = dir + "/printed.txt";
-  FILE* f = fopen(path.c_str(), "wb");
+  quib_test::StreamBytes* held = nullptr;
+  FILE* f = quib_test::OpenBytesToWrite(&held);
   EXPECT_NE(f, nullptr);
+  if (f == nullptr) return "<no stream>";
   print(f);
   fclose(f);
-  return quib_test::ReadFile(path);
+  const std::string printed = quib_test::WrittenBytes(held);
+  quib_test::FreeStreamBytes(held);
+  return printed;
 }
 
 TEST(NextCommandTest, PiecesBetweenSeparators) {

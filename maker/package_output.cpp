@@ -5,7 +5,6 @@
 
 #include "format/package_writer.h"
 #include "format/text_field.h"
-#include "maker/platform.h"
 
 namespace quib {
 
@@ -41,28 +40,29 @@ int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table) {
   return failed;
 }
 
-int OpenOutput(const char* path, OutputFile* output) {
+int OpenOutput(const MakerDisk* disk, const char* path, OutputFile* output) {
   output->stream = nullptr;
   output->replace_failed = 0;
   output->temp[0] = 0;
-  const int refused = ProbeOutputFile(path, &output->is_device);
+  const int refused = disk->probe(disk->context, path, &output->is_device);
   if (refused != 0) return refused;
-  output->stream = output->is_device ? OpenOutputFile(path)
-                                     : CreateOutputTemp(path, output->temp, sizeof(output->temp));
+  output->stream = output->is_device
+                       ? disk->open_write(disk->context, path)
+                       : CreateFileBeside(disk, path, output->temp, sizeof(output->temp));
   return output->stream != nullptr ? 0 : errno;
 }
 
-int FinishOutput(OutputFile* output, const char* path, int write_error) {
+int FinishOutput(const MakerDisk* disk, OutputFile* output, const char* path, int write_error) {
   int error = write_error;
   // Closing is the last chance for the file system to refuse the data.
   if (fclose(output->stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   output->stream = nullptr;
   if (output->is_device) return error;
   if (error == 0) {
-    error = ReplaceOutputFile(output->temp, path);
+    error = disk->replace(disk->context, output->temp, path);
     output->replace_failed = error != 0;
   }
-  if (error != 0) remove(output->temp);
+  if (error != 0) disk->remove(disk->context, output->temp);
   return error;
 }
 

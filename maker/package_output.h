@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include "maker/disk.h"
 #include "maker/file_table.h"
 #include "maker/maker_settings.h"
 
@@ -17,9 +18,9 @@ namespace quib {
 // with errno set to the first error's value.
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table);
 
-// Room for the name of an output's temporary file: a POSIX path of the
-// maker's current directory may be long.
-const size_t kTempNameSize = 4200;
+// Room for the name of an output's temporary file: its folder, in the
+// system's terms, and the name that TempFileName gives in it.
+const size_t kTempNameSize = kSystemPathSize + 16;
 
 // A QUIBfile on its way to the output file: written into a new file beside
 // it, which takes the output's place only once every byte is in it; or,
@@ -31,17 +32,17 @@ struct OutputFile {
   char temp[kTempNameSize];  // the new file's name; empty for a device
 };
 
-// Opens `output` for the QUIBfile named `path`. Returns 0; or, with nothing
-// created, the errno value of the refusal: what opening `path` for writing
-// meets, or what creating a file beside it meets.
-int OpenOutput(const char* path, OutputFile* output);
+// Opens `output` on `disk` for the QUIBfile named `path`. Returns 0; or,
+// with nothing created, the errno value of the refusal: what opening `path`
+// for writing meets, or what creating a file beside it meets.
+int OpenOutput(const MakerDisk* disk, const char* path, OutputFile* output);
 
-// Closes `output`. When `write_error` is 0 and the close succeeds, the new
+// Closes `output`, opened on `disk`. When `write_error` is 0 and the close succeeds, the new
 // file replaces `path`. Otherwise, or when the move fails, the new file is
 // removed and `path` stays as it was. Returns 0, or the errno value of the
 // failure: `write_error`, the close's or the move's (which also sets
 // `replace_failed`).
-int FinishOutput(OutputFile* output, const char* path, int write_error);
+int FinishOutput(const MakerDisk* disk, OutputFile* output, const char* path, int write_error);
 
 }  // namespace quib
 

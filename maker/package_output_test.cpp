@@ -11,6 +11,7 @@
 #include "maker/file_table.h"
 #include "maker/script_reader.h"
 #include "tests/maker_fixture.h"
+#include "tests/memory_stream.h"
 #include "tests/package_reader.h"
 #include "tests/test_util.h"
 
@@ -21,15 +22,21 @@ using quib_test::PackageLayout;
 using quib_test::PaddedField;
 using quib_test::U32At;
 
-class WritePackageTest : public quib_test::MakerTest {
+// Files added from a disk held in memory, the package written to a stream
+// in memory.
+class WritePackageTest : public quib_test::MemoryMakerTest {
  protected:
-  // Writes the package and returns the file's bytes.
+  // Writes the package and returns its bytes.
   std::string Write() {
-    FILE* out = fopen("out.exe", "wb");
+    quib_test::StreamBytes* held = nullptr;
+    FILE* out = quib_test::OpenBytesToWrite(&held);
     EXPECT_NE(out, nullptr);
+    if (out == nullptr) return "";
     EXPECT_EQ(WritePackage(out, &settings_, &table_), 0);
     fclose(out);
-    return quib_test::ReadFile("out.exe");
+    const std::string bytes = quib_test::WrittenBytes(held);
+    quib_test::FreeStreamBytes(held);
+    return bytes;
   }
 };
 
@@ -41,8 +48,8 @@ TEST_F(WritePackageTest, WorkedExampleFieldByField) {
   AppendCommand(&settings_, "setup.exe", nullptr);
   testing::internal::GetCapturedStdout();
   const std::string content = "Hello, QUIB!\n";
-  quib_test::WriteFile("a.txt", content);
-  ASSERT_EQ(AddFile(&table_, "a.txt", ""), 0);
+  files_.AddFile("a.txt", content);
+  ASSERT_EQ(AddFile(&table_, disk_, "a.txt", ""), 0);
   const uint32_t c = (uint32_t)table_.entries[0].compressed_size;
   const std::string stream(reinterpret_cast<char*>(table_.entries[0].data), c);
 
@@ -90,10 +97,10 @@ TEST_F(WritePackageTest, EmptyPackageHasNoPresenceFieldNoRecordsAndAnEmptyList) 
 }
 
 TEST_F(WritePackageTest, RecordsFollowEachOtherWithJoinedNames) {
-  quib_test::WriteFile("one", "1");
-  quib_test::WriteFile("zero", "");
-  ASSERT_EQ(AddFile(&table_, "one", "sub\\dir\\"), 0);
-  ASSERT_EQ(AddFile(&table_, "zero", ""), 0);
+  files_.AddFile("one", "1");
+  files_.AddFile("zero", "");
+  ASSERT_EQ(AddFile(&table_, disk_, "one", "sub\\dir\\"), 0);
+  ASSERT_EQ(AddFile(&table_, disk_, "zero", ""), 0);
   const uint32_t c1 = (uint32_t)table_.entries[0].compressed_size;
   const uint32_t c2 = (uint32_t)table_.entries[1].compressed_size;
   const std::string f = Write();
@@ -118,13 +125,14 @@ TEST_F(WritePackageTest, RecordsFollowEachOtherWithJoinedNames) {
 }
 
 TEST_F(WritePackageTest, AStreamThatRefusesTheBytesIsAFailedWrite) {
-  quib_test::WriteFile("a", "aaaa");
-  ASSERT_EQ(AddFile(&table_, "a", ""), 0);
-  quib_test::WriteFile("readonly", "");
-  FILE* out = fopen("readonly", "rb");  // a stream that cannot be written
+  files_.AddFile("a", "aaaa");
+  ASSERT_EQ(AddFile(&table_, disk_, "a", ""), 0);
+  quib_test::StreamBytes* held = nullptr;
+  FILE* out = quib_test::OpenBytesToRead("", &held);  // a stream that cannot be written
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(WritePackage(out, &settings_, &table_), 1);
   fclose(out);
+  quib_test::FreeStreamBytes(held);
   EXPECT_EQ(table_.entries[0].data, nullptr);  // released all the same
 }
 

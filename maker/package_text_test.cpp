@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/memory_stream.h"
 #include "tests/test_util.h"
 
 namespace quib {
@@ -16,14 +17,16 @@ namespace {
 // What PrintPackageText writes of `text` in `style`.
 std::string Printed(unsigned code_page, const char* text, int style,
                     unsigned* unconverted = nullptr) {
-  static const std::string dir = quib_test::MakeTempDir();
-  const std::string path = dir + "/printed.txt";
-  FILE* f = fopen(path.c_str(), "wb");
+  quib_test::StreamBytes* held = nullptr;
+  FILE* f = quib_test::OpenBytesToWrite(&held);
   EXPECT_NE(f, nullptr);
+  if (f == nullptr) return "<no stream>";
   const unsigned n = PrintPackageText(f, code_page, text, strlen(text), style);
   if (unconverted != nullptr) *unconverted = n;
   fclose(f);
-  return quib_test::ReadFile(path);
+  const std::string printed = quib_test::WrittenBytes(held);
+  quib_test::FreeStreamBytes(held);
+  return printed;
 }
 
 TEST(PackageTextTest, CharactersOfACodePage) {

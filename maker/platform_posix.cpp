@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "format/text_field.h"
+#include "maker/extract_paths.h"
 #include "maker/name_rules.h"
 #include "maker/search_list.h"
 #include "maker/text_encoding.h"
@@ -37,7 +38,7 @@ static bool IsDirectory(const char* path) {
 
 // Room for a mapped path: Windows's names are short, this file system's
 // directories around them need not be.
-static const size_t kMappedPathSize = 4096;
+static const size_t kMappedPathSize = kSystemPathSize;
 
 // Finds the entry of directory `dir` whose name equals `name` apart from
 // letter case, and copies its on-disk name to `found`. When several do, the
@@ -168,8 +169,9 @@ static FILE* OpenMapped(const char* win_path, bool for_writing, bool in_code_pag
   return f;
 }
 
-FILE* OpenScript(const char* name) {
-  return OpenMapped(name, false, false);
+// The disk's open_read.
+static FILE* OpenRead(void*, const char* path, int names) {
+  return OpenMapped(path, false, names == kCodePageName);
 }
 
 FILE* OpenQuibfile(const char* name) {
@@ -183,15 +185,13 @@ int OpenFileSize(FILE* file, uint64_t* size) {
   return 0;
 }
 
-FILE* OpenInputFile(const char* path) {
-  return OpenMapped(path, false, true);
-}
-
-FILE* OpenOutputFile(const char* path) {
+// The disk's open_write.
+static FILE* OpenWrite(void*, const char* path) {
   return OpenMapped(path, true, true);
 }
 
-int ProbeOutputFile(const char* win_path, int* is_device) {
+// The disk's probe.
+static int Probe(void*, const char* win_path, int* is_device) {
   *is_device = 0;
   char path[kMappedPathSize];
   const int error = MapPath(win_path, true, path, sizeof(path));
@@ -231,40 +231,36 @@ static int MapOutput(const char* win_path, char* path, size_t cap) {
   return 0;
 }
 
-FILE* CreateOutputTemp(const char* win_path, char* temp, size_t cap) {
+// The disk's folder_beside: the folder of the file that a QUIBfile
+// replaces, in this system's terms.
+static int FolderBeside(void*, const char* win_path, char* folder, size_t cap) {
   char path[kMappedPathSize];
   const int error = MapOutput(win_path, path, sizeof(path));
-  if (error != 0) {
-    errno = error;
-    return nullptr;
-  }
-  const size_t dir_length = DirectoryLength(path, "/");
-  // Names that an earlier run left behind, or another run holds, are
-  // passed over.
-  for (unsigned i = 0; i <= kLastTempNumber; ++i) {
-    if (!TempFileName(path, dir_length, i, temp, cap)) {
-      errno = ENAMETOOLONG;
-      return nullptr;
-    }
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* f = fdopen(fd, "wb");
-    if (f == nullptr) {
-      const int saved = errno;
-      close(fd);
-      unlink(temp);
-      errno = saved;
-    }
-    return f;
-  }
-  errno = EEXIST;
-  return nullptr;
+  if (error != 0) return error;
+  const size_t n = DirectoryLength(path, "/");
+  if (n >= cap) return ENAMETOOLONG;
+  memcpy(folder, path, n);
+  folder[n] = 0;
+  return 0;
 }
 
-int ReplaceOutputFile(const char* temp, const char* win_path) {
+// The disk's create_new, for a name in this system's terms.
+static FILE* CreateNew(void*, const char* name) {
+  const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    close(fd);
+    unlink(name);
+    errno = saved;
+  }
+  return f;
+}
+
+// The disk's replace: `temp` in this system's terms, `win_path` as the
+// script names the output.
+static int Replace(void*, const char* temp, const char* win_path) {
   char path[kMappedPathSize];
   const int error = MapOutput(win_path, path, sizeof(path));
   if (error != 0) return error;
@@ -274,6 +270,11 @@ int ReplaceOutputFile(const char* temp, const char* win_path) {
   }
   if (rename(temp, path) != 0) return errno == EISDIR ? EACCES : errno;
   return 0;
+}
+
+// The disk's remove.
+static void Remove(void*, const char* temp) {
+  remove(temp);
 }
 
 int WriteFailureReason(FILE*, int reported) {
@@ -319,7 +320,8 @@ static const char* SplitMask(const char* normalized, char* dir, size_t cap) {
   return normalized + n;
 }
 
-FindHandle* FindFirst(const char* pattern, FindData* data) {
+// The disk's find_first.
+static FindHandle* FindFirst(void*, const char* pattern, FindData* data) {
   char utf8[kMappedPathSize];
   if (CodePageToUtf8(PackageCodePage(), pattern, utf8, sizeof(utf8)) != 0) return nullptr;
   char normalized[kMappedPathSize];
@@ -385,6 +387,24 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   return SortAndTakeFirst(search, data);
 }
 
+static const MakerDisk kSystemDisk = {
+    nullptr,         // context
+    OpenRead,        // open_read
+    Probe,           // probe
+    OpenWrite,       // open_write
+    FolderBeside,    // folder_beside
+    CreateNew,       // create_new
+    Replace,         // replace
+    Remove,          // remove
+    FindFirst,       // find_first
+    SearchListNext,  // find_next
+    SearchListDone,  // find_done
+};
+
+const MakerDisk* SystemDisk() {
+  return &kSystemDisk;
+}
+
 int OpenExtractRoot(const char* dir, ExtractRoot* root) {
   char path[kMappedPathSize];
   const int error = MapPath(dir, false, path, sizeof(path));
@@ -408,7 +428,7 @@ int OpenExtractRoot(const char* dir, ExtractRoot* root) {
 }
 
 // Room for a path below an extraction's folder.
-static const size_t kExtractFileSize = kExtractRootSize + 1024;
+static const size_t kExtractFileSize = kExtractRootSize + kExtractPathSize;
 
 // Appends "/" and the name of `n` bytes at `name` to the folder of length
 // `*len` in `path` (capacity `cap`): the entry of that folder whose name

@@ -1,6 +1,5 @@
 // The POSIX stand-ins must find and open what Windows would.
 #include "maker/platform.h"
-#include "maker/search_list.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "maker/package_output.h"
 #include "maker/script_reader.h"
 #include "tests/find_all.h"
 #include "tests/maker_fixture.h"
@@ -23,6 +23,23 @@ namespace fs = std::filesystem;
 using quib_test::FindAll;
 
 using PlatformTest = quib_test::InTempDirTest;
+
+// The system's disk, as the maker uses it.
+const MakerDisk* const kDisk = SystemDisk();
+
+// Opens a file to add, by its name in the package code page.
+FILE* OpenToAdd(const char* path) {
+  return kDisk->open_read(kDisk->context, path, kCodePageName);
+}
+
+// Opens a QUIBscript, by its name in the system's terms.
+FILE* OpenScriptNamed(const char* path) {
+  return kDisk->open_read(kDisk->context, path, kSystemName);
+}
+
+FILE* OpenToWrite(const char* path) {
+  return kDisk->open_write(kDisk->context, path);
+}
 
 TEST_F(PlatformTest, SearchMatchesWildcardsWithoutCaseInOneOrder) {
   fs::create_directories("Data/Sub");
@@ -83,19 +100,19 @@ TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
                 "na\xEFve.txt|na\xC3\xAFve.txt|0",
                 "\xE6\x97\xA5.txt|\xE6\x97\xA5.txt|" + std::to_string(kTextNotInCodePage),
             }));
-  FILE* f = OpenInputFile("caf\xE9\\\xDC\\NA\xEFVE.txt");
+  FILE* f = OpenToAdd("caf\xE9\\\xDC\\NA\xEFVE.txt");
   ASSERT_NE(f, nullptr);
   fclose(f);
   // The code page's bytes name the file; its UTF-8 name does not.
-  EXPECT_EQ(OpenInputFile("Caf\xC3\xA9\\\xC3\x9C\\na\xC3\xAFve.txt"), nullptr);
-  FILE* out = OpenOutputFile("caf\xE9\\\xFC.exe");
+  EXPECT_EQ(OpenToAdd("Caf\xC3\xA9\\\xC3\x9C\\na\xC3\xAFve.txt"), nullptr);
+  FILE* out = OpenToWrite("caf\xE9\\\xFC.exe");
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Caf\xC3\xA9/\xC3\xBC.exe"));
   // 0x81 is the C1 control U+0081 of code page 1252, as on Windows, where
   // glibc's table holds no character for it.
   quib_test::WriteFile("\xC2\x81.txt", "c1");
-  f = OpenInputFile("\x81.txt");
+  f = OpenToAdd("\x81.txt");
   ASSERT_NE(f, nullptr);
   fclose(f);
   // Bytes that are none of the code page's characters do not convert: a
@@ -107,7 +124,7 @@ TEST_F(PlatformTest, FoundNamesComeInTheCodePageAndOpenByIt) {
 TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {
   fs::create_directories("Dir/Inner");
   quib_test::WriteFile("Dir/Inner/File.bin", "bytes");
-  FILE* f = OpenInputFile("dir\\INNER\\file.BIN");
+  FILE* f = OpenToAdd("dir\\INNER\\file.BIN");
   ASSERT_NE(f, nullptr);
   char buf[8] = {0};
   EXPECT_EQ(fread(buf, 1, sizeof(buf), f), 5u);
@@ -115,7 +132,7 @@ TEST_F(PlatformTest, PathsWithBackslashesAndOtherCaseOpen) {
   EXPECT_STREQ(buf, "bytes");
 
   // A new output file lands in the existing directory, under the given name.
-  FILE* out = OpenOutputFile("DIR\\New.exe");
+  FILE* out = OpenToWrite("DIR\\New.exe");
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Dir/New.exe"));
@@ -126,7 +143,7 @@ TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
   quib_test::WriteFile("Dir/file.bin", "bytes");
   for (const char* name :
        {"dir\\FILE.bin ", "Dir\\file.bin. .", "dir.\\file.bin", "gone\\..\\Dir\\file.bin"}) {
-    FILE* f = OpenInputFile(name);
+    FILE* f = OpenToAdd(name);
     EXPECT_NE(f, nullptr) << name;
     if (f != nullptr) fclose(f);
   }
@@ -145,11 +162,11 @@ TEST_F(PlatformTest, NamesAreResolvedByWindowsRulesBeforeTheyOpen) {
   };
   for (const Case& c : refused) {
     errno = 0;
-    EXPECT_EQ(OpenInputFile(c.name), nullptr) << c.name;
+    EXPECT_EQ(OpenToAdd(c.name), nullptr) << c.name;
     EXPECT_EQ(errno, c.error) << c.name;
   }
   // A new QUIBfile takes its name without the trailing blanks and periods.
-  FILE* out = OpenOutputFile("dir\\Setup.exe . ");
+  FILE* out = OpenToWrite("dir\\Setup.exe . ");
   ASSERT_NE(out, nullptr);
   fclose(out);
   EXPECT_TRUE(fs::exists("Dir/Setup.exe"));
@@ -162,17 +179,17 @@ TEST_F(PlatformTest, AReplacedOutputKeepsItsPermissionsAndItsLink) {
   ASSERT_EQ(chmod("Dir/real/Setup.exe", 0751), 0);
   fs::create_symlink("real/Setup.exe", "Dir/link.exe");
   int is_device = -1;
-  EXPECT_EQ(ProbeOutputFile("dir\\LINK.exe", &is_device), 0);
+  EXPECT_EQ(kDisk->probe(kDisk->context, "dir\\LINK.exe", &is_device), 0);
   EXPECT_EQ(is_device, 0);
-  char temp[4200];
-  FILE* f = CreateOutputTemp("dir\\LINK.exe", temp, sizeof(temp));
+  char temp[kTempNameSize];
+  FILE* f = CreateFileBeside(kDisk, "dir\\LINK.exe", temp, sizeof(temp));
   ASSERT_NE(f, nullptr);
   // Beside the file that the link leads to, so that the move stays on its
   // volume.
   EXPECT_EQ(fs::path(temp).parent_path(), fs::current_path() / "Dir/real");
   EXPECT_GE(fputs("new", f), 0);
   ASSERT_EQ(fclose(f), 0);
-  EXPECT_EQ(ReplaceOutputFile(temp, "dir\\LINK.exe"), 0);
+  EXPECT_EQ(kDisk->replace(kDisk->context, temp, "dir\\LINK.exe"), 0);
   EXPECT_TRUE(fs::is_symlink("Dir/link.exe"));
   EXPECT_EQ(quib_test::ReadFile("Dir/real/Setup.exe"), "new");
   struct stat info;
@@ -192,15 +209,15 @@ TEST_F(PlatformTest, OutputsAreProbedAsTheyWouldOpen) {
   };
   for (const Case& c : cases) {
     int is_device = -1;
-    EXPECT_EQ(ProbeOutputFile(c.name, &is_device), c.error) << c.name;
+    EXPECT_EQ(kDisk->probe(kDisk->context, c.name, &is_device), c.error) << c.name;
     if (c.error == 0) {
       EXPECT_EQ(is_device, c.is_device) << c.name;
     }
   }
   // Where no file can be made, creating one says why.
-  char temp[4200];
+  char temp[kTempNameSize];
   errno = 0;
-  EXPECT_EQ(CreateOutputTemp("nowhere\\new.exe", temp, sizeof(temp)), nullptr);
+  EXPECT_EQ(CreateFileBeside(kDisk, "nowhere\\new.exe", temp, sizeof(temp)), nullptr);
   EXPECT_EQ(errno, ENOENT);
 }
 
@@ -210,7 +227,7 @@ TEST_F(PlatformTest, OutputsAreProbedAsTheyWouldOpen) {
 class NotRegularFileTest : public quib_test::MakerTest {
  protected:
   void SetUp() override {
-    MakerTest::SetUp();
+    quib_test::MakerTest::SetUp();
     alarm(60);
     fs::create_directories("d");
     quib_test::WriteFile("d/a.txt", "a");
@@ -220,17 +237,17 @@ class NotRegularFileTest : public quib_test::MakerTest {
   }
   void TearDown() override {
     alarm(0);
-    MakerTest::TearDown();
+    quib_test::MakerTest::TearDown();
   }
 
   // Reads `script` and returns what it printed, after the reader's heading.
   std::string Read(const std::string& script, int* result) {
     quib_test::WriteFile("s.qsc", script);
-    FILE* f = OpenScript("s.qsc");
+    FILE* f = OpenScriptNamed("s.qsc");
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return "";
     testing::internal::CaptureStdout();
-    *result = ReadScript(f, &settings_, &table_);
+    *result = ReadScript(kDisk, f, &settings_, &table_);
     fclose(f);
     return testing::internal::GetCapturedStdout().substr(44);
   }
@@ -257,15 +274,15 @@ TEST_F(NotRegularFileTest, ASearchPassesOverThemAndANameGivenDirectlyIsRefused) 
 }
 
 TEST_F(NotRegularFileTest, OpeningOneIsRefusedAtOnce) {
-  for (FILE* (*open)(const char*) : {OpenScript, OpenInputFile, OpenOutputFile}) {
+  for (FILE* (*open)(const char*) : {OpenScriptNamed, OpenToAdd, OpenToWrite}) {
     errno = 0;
     EXPECT_EQ(open("d\\pipe.txt"), nullptr);
     EXPECT_EQ(errno, EINVAL);
   }
-  EXPECT_EQ(OpenInputFile("d\\null.txt"), nullptr);
+  EXPECT_EQ(OpenToAdd("d\\null.txt"), nullptr);
   EXPECT_EQ(errno, EINVAL);
   // A device may take a QUIBfile, as the null device does on Windows.
-  FILE* out = OpenOutputFile("d\\null.txt");
+  FILE* out = OpenToWrite("d\\null.txt");
   ASSERT_NE(out, nullptr);
   EXPECT_GE(fputs("gone", out), 0);
   EXPECT_EQ(fclose(out), 0);
@@ -294,24 +311,24 @@ TEST_F(PlatformTest, LinksAreToldFromWhatTheyLeadTo) {
   };
   for (const Case& c : cases) {
     FindData found;
-    FindHandle* search = FindFirst(c.pattern, &found);
+    FindHandle* search = kDisk->find_first(kDisk->context, c.pattern, &found);
     ASSERT_NE(search, nullptr) << c.pattern;
     EXPECT_STREQ(found.name, c.name);
     EXPECT_EQ(found.is_directory, c.is_directory) << c.pattern;
     EXPECT_EQ(found.is_link, c.is_link) << c.pattern;
     EXPECT_EQ(found.is_special, 0) << c.pattern;
-    FindDone(search);
+    kDisk->find_done(search);
   }
 }
 
 TEST_F(PlatformTest, DirectoriesDoNotOpenAsFiles) {
   fs::create_directories("adir");
   errno = 0;
-  EXPECT_EQ(OpenOutputFile("adir"), nullptr);
+  EXPECT_EQ(OpenToWrite("adir"), nullptr);
   EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(OpenScript("adir"), nullptr);
+  EXPECT_EQ(OpenScriptNamed("adir"), nullptr);
   EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(OpenInputFile("nope"), nullptr);
+  EXPECT_EQ(OpenToAdd("nope"), nullptr);
   EXPECT_EQ(errno, ENOENT);
 }
 

@@ -8,19 +8,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <wchar.h>
 #include <windows.h>
 
 #include "format/text_field.h"
+#include "maker/extract_paths.h"
 #include "maker/name_rules.h"
 #include "maker/search_list.h"
 
 namespace quib {
-
-FILE* OpenScript(const char* name) {
-  return fopen(name, "rb");
-}
 
 FILE* OpenQuibfile(const char* name) {
   return fopen(name, "rb");
@@ -39,7 +37,8 @@ static bool ToWide(const char* path, wchar_t* wide, int cap) {
   return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide, cap) > 0;
 }
 
-FILE* OpenInputFile(const char* path) {
+// Opens a file to add, by its name in the package code page.
+static FILE* OpenInputFile(const char* path) {
   // A device is never opened for a file: Windows would open it for a name
   // that it keeps (a serial port for COM1, nothing at all for NUL), and
   // reading it could wait forever or never end. The same errno as the
@@ -66,11 +65,18 @@ FILE* OpenInputFile(const char* path) {
   return f;
 }
 
-FILE* OpenOutputFile(const char* path) {
+// The disk's open_read.
+static FILE* OpenRead(void*, const char* path, int names) {
+  return names == kCodePageName ? OpenInputFile(path) : fopen(path, "rb");
+}
+
+// The disk's open_write.
+static FILE* OpenWrite(void*, const char* path) {
   return fopen(path, "wb");
 }
 
-int ProbeOutputFile(const char* path, int* is_device) {
+// The disk's probe.
+static int Probe(void*, const char* path, int* is_device) {
   *is_device = 0;
   // Opened as it is, without emptying it: the same refusals as an open
   // for writing, and a missing file may be created.
@@ -81,34 +87,28 @@ int ProbeOutputFile(const char* path, int* is_device) {
   return 0;
 }
 
-FILE* CreateOutputTemp(const char* path, char* temp, size_t cap) {
-  // Beside the file: its folder, the current one of its drive ("C:"), or
-  // the current folder.
-  size_t dir_length = DirectoryLength(path, "\\/");
-  if (path[0] != 0 && path[1] == ':' && dir_length < 2) dir_length = 2;
-  // Names that an earlier run left behind, or another run holds, are
-  // passed over.
-  for (unsigned i = 0; i <= kLastTempNumber; ++i) {
-    if (!TempFileName(path, dir_length, i, temp, cap)) {
-      errno = ENAMETOOLONG;
-      return nullptr;
-    }
-    const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* f = _fdopen(fd, "wb");
-    if (f == nullptr) {
-      const int saved = errno;
-      _close(fd);
-      remove(temp);
-      errno = saved;
-    }
-    return f;
+// The disk's folder_beside: the file's folder, the current one of its
+// drive ("C:"), or the current folder.
+static int FolderBeside(void*, const char* path, char* folder, size_t cap) {
+  const size_t n = WindowsFolderLength(path);
+  if (n >= cap) return ENAMETOOLONG;
+  memcpy(folder, path, n);
+  folder[n] = 0;
+  return 0;
+}
+
+// The disk's create_new.
+static FILE* CreateNew(void*, const char* name) {
+  const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  FILE* f = _fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int saved = errno;
+    _close(fd);
+    remove(name);
+    errno = saved;
   }
-  errno = EEXIST;
-  return nullptr;
+  return f;
 }
 
 // The C library's errno value for the Win32 error `error`, for the errors
@@ -145,11 +145,17 @@ static int ErrnoOf(DWORD error) {
   }
 }
 
-int ReplaceOutputFile(const char* temp, const char* path) {
+// The disk's replace.
+static int Replace(void*, const char* temp, const char* path) {
   // One rename that replaces the old file: it holds the old bytes or the
   // new ones, never a part of either.
   if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return ErrnoOf(GetLastError());
+}
+
+// The disk's remove.
+static void Remove(void*, const char* temp) {
+  remove(temp);
 }
 
 int WriteFailureReason(FILE* stream, int reported) {
@@ -205,10 +211,10 @@ static bool IsLink(const WIN32_FIND_DATAW& entry) {
   return entry.dwReserved0 == 0 || IsReparseTagNameSurrogate(entry.dwReserved0);
 }
 
-// FindFirstFileA hands out names in the volume's order: sorted on NTFS, in
-// directory order on FAT, in any order from a share. So everything is read
-// first and sorted.
-FindHandle* FindFirst(const char* pattern, FindData* data) {
+// The disk's find_first. FindFirstFileA hands out names in the volume's
+// order: sorted on NTFS, in directory order on FAT, in any order from a
+// share. So everything is read first and sorted.
+static FindHandle* FindFirst(void*, const char* pattern, FindData* data) {
   wchar_t wide[2 * kPathFieldSize];
   if (!ToWide(pattern, wide, 2 * kPathFieldSize)) return nullptr;
   WIN32_FIND_DATAW entry;
@@ -237,6 +243,24 @@ FindHandle* FindFirst(const char* pattern, FindData* data) {
   return SortAndTakeFirst(search, data);
 }
 
+static const MakerDisk kSystemDisk = {
+    nullptr,         // context
+    OpenRead,        // open_read
+    Probe,           // probe
+    OpenWrite,       // open_write
+    FolderBeside,    // folder_beside
+    CreateNew,       // create_new
+    Replace,         // replace
+    Remove,          // remove
+    FindFirst,       // find_first
+    SearchListNext,  // find_next
+    SearchListDone,  // find_done
+};
+
+const MakerDisk* SystemDisk() {
+  return &kSystemDisk;
+}
+
 int OpenExtractRoot(const char* dir, ExtractRoot* root) {
   wchar_t wide[kExtractRootSize];
   if (strlen(dir) >= sizeof(root->path)) return ENAMETOOLONG;
@@ -262,7 +286,7 @@ int OpenExtractRoot(const char* dir, ExtractRoot* root) {
 }
 
 // Room for a path below an extraction's folder, in UTF-16 units.
-static const int kExtractFileUnits = (int)kExtractRootSize + 1024;
+static const int kExtractFileUnits = (int)(kExtractRootSize + kExtractPathSize);
 
 // Puts the path of the file at `relative` (UTF-8) below `root` into `path`
 // (capacity kExtractFileUnits), making each folder on its way when

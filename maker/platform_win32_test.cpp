@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "maker/platform.h"
-#include "maker/search_list.h"
 #include "tests/find_all.h"
 #include "tests/maker_fixture.h"
 
@@ -18,6 +17,12 @@ namespace quib {
 namespace {
 
 using PlatformTest = quib_test::InTempDirTest;
+
+// Opens a file to add, by its name in the package code page, on the
+// system's disk.
+FILE* OpenToAdd(const char* path) {
+  return SystemDisk()->open_read(nullptr, path, kCodePageName);
+}
 
 // The names in the order that `next` hands them out.
 template <typename Step>
@@ -52,16 +57,17 @@ TEST_F(PlatformTest, SearchesHandOutTheSortedOrderWhateverTheVolumeKeeps) {
   FindClose(raw);
 
   FindData data;
-  FindHandle* search = FindFirst("o\\*.txt", &data);
+  const MakerDisk* disk = SystemDisk();
+  FindHandle* search = disk->find_first(disk->context, "o\\*.txt", &data);
   ASSERT_NE(search, nullptr);
   first = true;
   const std::vector<std::string> maker_order = Collect([&](std::string* name) {
-    if (!first && !FindNext(search, &data)) return false;
+    if (!first && !disk->find_next(search, &data)) return false;
     first = false;
     *name = data.name;
     return true;
   });
-  FindDone(search);
+  disk->find_done(search);
 
   // By the names with the ASCII letters upper-cased, byte by byte: "_" after
   // the letters, the bytes above 127 last and as they are.
@@ -98,7 +104,7 @@ TEST_F(PlatformTest, WideNamesComeInTheCodePageOrAreRefused) {
                 "\xC4\x80.txt|\xC4\x80.txt|" + refused,
                 "\xE6\x97\xA5\xE6\x9C\xAC.txt|\xE6\x97\xA5\xE6\x9C\xAC.txt|" + refused,
             }));
-  FILE* f = OpenInputFile("w\\CAF\xC9.TXT");
+  FILE* f = OpenToAdd("w\\CAF\xC9.TXT");
   ASSERT_NE(f, nullptr);
   char buf[4] = {0};
   EXPECT_EQ(fread(buf, 1, sizeof(buf), f), 2u);
@@ -112,7 +118,7 @@ TEST_F(PlatformTest, DevicesAndPipesDoNotOpenAsFilesToAdd) {
   for (const char* name : {"NUL", "nul.txt", "sub\\COM1", "C:\\x\\conin$", "lpt1 .log"}) {
     SCOPED_TRACE(name);
     errno = 0;
-    EXPECT_EQ(OpenInputFile(name), nullptr);
+    EXPECT_EQ(OpenToAdd(name), nullptr);
     EXPECT_EQ(errno, EINVAL);
   }
   char pipe_name[64];
@@ -121,14 +127,14 @@ TEST_F(PlatformTest, DevicesAndPipesDoNotOpenAsFilesToAdd) {
       CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 64, 64, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   errno = 0;
-  EXPECT_EQ(OpenInputFile(pipe_name), nullptr);
+  EXPECT_EQ(OpenToAdd(pipe_name), nullptr);
   EXPECT_EQ(errno, EINVAL);
   CloseHandle(pipe);
   // A file of a name close to a device's opens.
   FILE* made = fopen("nula.txt", "wb");
   ASSERT_NE(made, nullptr);
   fclose(made);
-  FILE* f = OpenInputFile("nula.txt");
+  FILE* f = OpenToAdd("nula.txt");
   EXPECT_NE(f, nullptr);
   if (f != nullptr) fclose(f);
 }

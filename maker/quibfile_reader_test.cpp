@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "format/quib_format.h"
+#include "tests/memory_stream.h"
 #include "tests/package_builder.h"
 #include "tests/package_reader.h"
 #include "tests/test_util.h"
@@ -54,12 +55,15 @@ class QuibfileReaderTest : public ::testing::Test {
 
   // The line that reports the last fault.
   std::string Message() {
-    const std::string out = dir_ + "/message.txt";
-    FILE* f = fopen(out.c_str(), "wb");
+    quib_test::StreamBytes* held = nullptr;
+    FILE* f = quib_test::OpenBytesToWrite(&held);
     EXPECT_NE(f, nullptr);
+    if (f == nullptr) return "<no stream>";
     PrintPackageFault(f, "test.exe", &package_, &fault_, 1252);
     fclose(f);
-    return quib_test::ReadFile(out);
+    const std::string message = quib_test::WrittenBytes(held);
+    quib_test::FreeStreamBytes(held);
+    return message;
   }
 
   std::string dir_, path_;

@@ -7,15 +7,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "format/path_variables.h"
 #include "format/text_field.h"
 #include "maker/command_program.h"
+#include "maker/disk.h"
 #include "maker/explain.h"
 #include "maker/file_table.h"
 #include "maker/keywords.h"
 #include "maker/name_case.h"
 #include "maker/name_rules.h"
-#include "maker/platform.h"
-#include "maker/search_list.h"
 #include "maker/text_encoding.h"
 
 namespace quib {
@@ -52,6 +52,15 @@ int ReadScriptLine(FILE* script, char* line) {
   }
   line[n] = 0;
   return holds_nul ? kLineHoldsNul : kLineRead;
+}
+
+// Whether the argument of the statement `keyword` names a file or a
+// directory, and is converted and taken as a path: OutFile, DefaultDir,
+// SetOutPath, AddFile and AddTree, in any case.
+static bool IsPathStatement(const char* keyword) {
+  return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
+         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile") ||
+         SameNameIgnoringCase(keyword, "AddTree");
 }
 
 // Turns every "/" of `path` into the "\\" that separates directories on
@@ -97,25 +106,101 @@ void AppendCommand(MakerSettings* settings, const char* command, CompressQueue* 
   QueuePrintf(queue, "Post-install execute: \"%s\"\n", command);
 }
 
+// What a failure of the reader explains on standard error behind its
+// message (explain.h): `explain`, called with `what`; nothing when null.
+struct Explanation {
+  void (*explain)(const void* what);
+  const void* what;
+};
+
+const Explanation kUnexplained = {nullptr, nullptr};
+
 // Ends the reading with an error of the reader's own: the files in flight
-// enter first, and the error is printed only when none of them failed.
-__attribute__((format(printf, 2, 3))) static int DrainAndFail(CompressQueue* queue,
+// enter first, and the error, then what `why` explains of it, is printed
+// only when none of them failed.
+__attribute__((format(printf, 3, 4))) static int DrainAndFail(CompressQueue* queue, Explanation why,
                                                               const char* format, ...) {
   if (DrainCompressQueue(queue) == 0) {
     va_list args;
     va_start(args, format);
     vprintf(format, args);
     va_end(args);
+    if (why.explain != nullptr) why.explain(why.what);
   }
   return 1;
+}
+
+// A name that the reader tried, as ExplainName tells it: `what` ("Tried
+// the file"), the name, and `detail` (": ...\n") behind it; then, when
+// `elsewhere`, where the script lies, for a relative name that was not
+// found.
+struct TriedName {
+  const char* what;
+  const char* name;
+  const char* detail;
+  bool elsewhere;
+};
+
+// Explains the TriedName at `what`.
+static void ExplainTriedName(const void* what) {
+  const TriedName* tried = static_cast<const TriedName*>(what);
+  ExplainName(tried->what, tried->name, "%s", tried->detail);
+  if (tried->elsewhere) ExplainScriptElsewhere();
+}
+
+// The explanation of `tried`, which lives as long as the call that takes it.
+static Explanation Tried(const TriedName& tried) {
+  return {ExplainTriedName, &tried};
+}
+
+// An AddFile pattern that found nothing, as ExplainPattern tells it, and
+// where the script lies when `elsewhere`.
+struct TriedPattern {
+  const char* pattern;
+  const char* reason;
+  bool elsewhere;
+};
+
+// Explains the TriedPattern at `what`.
+static void ExplainTriedPattern(const void* what) {
+  const TriedPattern* tried = static_cast<const TriedPattern*>(what);
+  ExplainPattern(tried->pattern, tried->reason);
+  if (tried->elsewhere) ExplainScriptElsewhere();
+}
+
+// The explanation of `tried`, which lives as long as the call that takes it.
+static Explanation TriedSearch(const TriedPattern& tried) {
+  return {ExplainTriedPattern, &tried};
+}
+
+// Explains with the text at `what`.
+static void ExplainText(const void* what) {
+  Explain("%s", static_cast<const char*>(what));
+}
+
+// The explanation that is the text `text`.
+static Explanation Text(const char* text) {
+  return {ExplainText, text};
+}
+
+// A line that is no statement: its first word, and what follows the space
+// after it.
+struct InvalidToken {
+  const char* word;
+  const char* rest;
+};
+
+// Explains the InvalidToken at `what`.
+static void ExplainToken(const void* what) {
+  const InvalidToken* token = static_cast<const InvalidToken*>(what);
+  ExplainInvalidToken(token->word, token->rest);
 }
 
 // Ends the reading at the line `line_number`, which is no statement: its
 // first word is `word`, and `rest` follows the space after it.
 static int FailOnToken(CompressQueue* queue, const char* word, const char* rest, int line_number) {
-  DrainAndFail(queue, "Invalid token on line %d\n", line_number);
-  if (!queue->failed) ExplainInvalidToken(word, rest);
-  return 1;
+  const InvalidToken token = {word, rest};
+  return DrainAndFail(queue, {ExplainToken, &token}, "Invalid token on line %d\n", line_number);
 }
 
 // Characters of the package code page in `text`.
@@ -169,8 +254,8 @@ static void WarnOfMiscasedVariables(CompressQueue* queue, const char* text, int 
       ++n;
     }
     word[n] = 0;
-    for (int i = 0; i < kPathVariableCount; ++i) {
-      const char* variable = kPathVariables[i];
+    for (int kind = 0; kind < kPathVariableCount; ++kind) {
+      const char* variable = PathVariableName(kind);
       if (SameNameIgnoringCase(word, variable) && strcmp(word, variable) != 0) {
         QueuePrintf(queue,
                     "Warning: \"%s\" on line %d is not a path variable: path variables are "
@@ -192,7 +277,7 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
                            const char* out_path, int line_number) {
   const char* variable = FindPathVariable(below);
   if (variable != nullptr) {
-    return DrainAndFail(queue,
+    return DrainAndFail(queue, kUnexplained,
                         "AddFile: \"%s\" holds \"%s\", which the installer would take for a path "
                         "variable\nAddFile failed on line %d\n",
                         below, variable, line_number);
@@ -204,7 +289,7 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
   int earlier_line = 0;
   const char* earlier = RecordStoredName(names, stored, line_number, &earlier_line);
   if (earlier != nullptr) {
-    return DrainAndFail(queue,
+    return DrainAndFail(queue, kUnexplained,
                         "AddFile: \"%s\" differs only in letter case from \"%s\", added on line "
                         "%d: Windows would install them as one file\nAddFile failed on line %d\n",
                         stored, earlier, earlier_line, line_number);
@@ -217,23 +302,22 @@ static int CheckStoredName(CompressQueue* queue, StoredNames* names, const char*
 // stored as `out_path`, then `below_folder` (for a tree, the folders below
 // its own, each ending with a backslash; else empty), then the found name.
 // Returns 0, or 1 after the messages of the failure, which end the reading.
-static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* folder,
-                        const char* below_folder, const char* out_path, const FindData& found,
-                        int line_number) {
+static int AddFoundFile(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                        const char* folder, const char* below_folder, const char* out_path,
+                        const FindData& found, int line_number) {
   // The path as it would be opened, for the messages; it may pass the
   // field.
   char joined[2 * kPathFieldSize];
   snprintf(joined, sizeof(joined), "%s%s", folder, found.name);
   if (found.is_special) {
-    const int result =
-        DrainAndFail(queue, "AddFile failed on line %d (not a regular file)\n", line_number);
-    if (!queue->failed) ExplainName("Tried the file", joined, ": it is not a regular file\n");
-    return result;
+    return DrainAndFail(queue,
+                        Tried({"Tried the file", joined, ": it is not a regular file\n", false}),
+                        "AddFile failed on line %d (not a regular file)\n", line_number);
   }
   if (found.refusal.reason != kTextConverted) {
     char message[2 * kFoundNameSize];
-    FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    FormatTextRefusal(&found.refusal, found.found, line_number, message, sizeof(message));
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   // A name that Windows cannot hold, as a file or in the stored name's
   // folders, would install as something else or as nothing.
@@ -242,7 +326,7 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
   char message[16 * kPathFieldSize];
   if (CheckWindowsName(found.name, strlen(found.name), code_page, false, &fault) != kNameHeld) {
     FormatWindowsNameRefusal(found.name, false, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   char entry_out_path[2 * kPathFieldSize];
   snprintf(entry_out_path, sizeof(entry_out_path), "%s%s", out_path, below_folder);
@@ -250,30 +334,29 @@ static int AddFoundFile(CompressQueue* queue, StoredNames* names, const char* fo
     char stored[3 * kPathFieldSize];
     snprintf(stored, sizeof(stored), "%s%s", entry_out_path, found.name);
     FormatWindowsNameRefusal(stored, true, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   char below[2 * kPathFieldSize];
   snprintf(below, sizeof(below), "%s%s", below_folder, found.name);
   if (CheckStoredName(queue, names, below, out_path, line_number) != 0) return 1;
   const size_t dir_length = strlen(folder);
   if (dir_length + strlen(found.name) > kPathFieldSize - 1) {
-    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-    if (!queue->failed) {
-      ExplainName("Tried the file", joined, ": its path is longer than 259 characters\n");
-    }
-    return result;
+    char detail[64];
+    snprintf(detail, sizeof(detail), ": its path is longer than %u characters\n",
+             kPathFieldSize - 1);
+    return DrainAndFail(queue, Tried({"Tried the file", joined, detail, false}),
+                        "AddFile failed on line %d\n", line_number);
   }
   if (strlen(entry_out_path) > kPathFieldSize - 1) {
     // Deep in a tree the output path itself passes the field.
-    const int result = DrainAndFail(queue, "AddFile failed on line %d\n", line_number);
-    if (!queue->failed) {
-      ExplainName("Tried the file", joined,
-                  ": its stored name \"%s%s\" would be longer than 259 characters\n",
-                  entry_out_path, found.name);
-    }
-    return result;
+    char detail[sizeof(entry_out_path) + sizeof(found.name) + 64];
+    snprintf(detail, sizeof(detail),
+             ": its stored name \"%s%s\" would be longer than %u characters\n", entry_out_path,
+             found.name, kMaxNameLength - 1);
+    return DrainAndFail(queue, Tried({"Tried the file", joined, detail, false}),
+                        "AddFile failed on line %d\n", line_number);
   }
-  return QueueFile(queue, joined, entry_out_path, line_number);
+  return QueueFile(queue, disk, joined, entry_out_path, line_number);
 }
 
 // Warns that the AddFile line `line_number`, whose `pattern` (its directory
@@ -322,9 +405,9 @@ static void WarnOfFolders(CompressQueue* queue, const char* pattern, size_t dir_
 }
 
 // Carries out the AddFile statement on `line_number`: every file that
-// `pattern` finds is queued with the current output path.
-static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char* pattern,
-                            const char* out_path, int line_number) {
+// `pattern` finds on `disk` is queued with the current output path.
+static int AddMatchingFiles(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                            const char* pattern, const char* out_path, int line_number) {
   const size_t dir_length = DirectoryLength(pattern, "\\");
   // The name that the pattern looks for, after its directory. (A drive
   // without a backslash, "C:*.txt", would name a folder that only Windows
@@ -336,20 +419,21 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
   // volume holds: Windows's search "finds" a device by its name.
   if (CheckWindowsName(mask, strlen(mask), PackageCodePage(), true, &fault) != kNameHeld) {
     FormatWindowsNameRefusal(mask, false, &fault, message, sizeof(message));
-    return DrainAndFail(queue, "%sAddFile failed on line %d\n", message, line_number);
+    return DrainAndFail(queue, kUnexplained, "%sAddFile failed on line %d\n", message, line_number);
   }
   FindData found;
   // A pattern or a found path longer than a path field cannot name a file
   // that Windows would open, so it finds nothing.
-  FindHandle* search = strlen(pattern) < kPathFieldSize ? FindFirst(pattern, &found) : nullptr;
+  FindHandle* search =
+      strlen(pattern) < kPathFieldSize ? disk->find_first(disk->context, pattern, &found) : nullptr;
   if (search == nullptr) {
-    DrainAndFail(queue, "AddFile failed on line %d (file not found)\n", line_number);
-    if (!queue->failed) {
-      const bool fits = strlen(pattern) < kPathFieldSize;
-      ExplainPattern(pattern, fits ? "no file matches it" : "it is longer than 259 characters");
-      if (fits && IsRelativeName(pattern)) ExplainScriptElsewhere();
-    }
-    return 1;
+    const bool fits = strlen(pattern) < kPathFieldSize;
+    char too_long[64];
+    snprintf(too_long, sizeof(too_long), "it is longer than %u characters", kPathFieldSize - 1);
+    return DrainAndFail(queue,
+                        TriedSearch({pattern, fits ? "no file matches it" : too_long,
+                                     fits && IsRelativeName(pattern)}),
+                        "AddFile failed on line %d (file not found)\n", line_number);
   }
   char folder[kPathFieldSize];
   memcpy(folder, pattern, dir_length);
@@ -372,9 +456,9 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
     }
     only_folders = false;
     if (found.is_special && !named) continue;
-    result = AddFoundFile(queue, names, folder, "", out_path, found, line_number);
-  } while (result == 0 && FindNext(search, &found));
-  FindDone(search);
+    result = AddFoundFile(disk, queue, names, folder, "", out_path, found, line_number);
+  } while (result == 0 && disk->find_next(search, &found));
+  disk->find_done(search);
   if (result == 0 && only_folders) {
     WarnOfFolders(queue, pattern, dir_length, named, first_folder, line_number);
   }
@@ -383,6 +467,7 @@ static int AddMatchingFiles(CompressQueue* queue, StoredNames* names, const char
 
 // One AddTree statement as it goes through its folders.
 struct TreeWalk {
+  const MakerDisk* disk;
   CompressQueue* queue;
   StoredNames* names;
   const char* out_path;  // the output path of the tree's own folder
@@ -396,12 +481,26 @@ struct TreeWalk {
 // field, so that what passes the field is refused by its messages.
 const size_t kTreePathSize = 2 * kPathFieldSize;
 
+// Room for the names of a folder's subfolders at first; it doubles.
+const size_t kSubfolderNamesRoom = 1024;
+
 // Prints the failure of an AddTree line whose folder `folder` cannot be
-// searched, for `reason`.
-static int FailFolder(TreeWalk* walk, const char* folder, const char* reason) {
-  DrainAndFail(walk->queue, "AddTree failed on line %d (folder not found)\n", walk->line_number);
-  if (!walk->queue->failed) ExplainName("Tried the folder", folder, ": %s\n", reason);
-  return 1;
+// searched, for `reason`, and where the script lies when `elsewhere`.
+// Returns 1.
+static int FailFolder(TreeWalk* walk, const char* folder, const char* reason,
+                      bool elsewhere = false) {
+  char detail[128];
+  snprintf(detail, sizeof(detail), ": %s\n", reason);
+  return DrainAndFail(walk->queue, Tried({"Tried the folder", folder, detail, elsewhere}),
+                      "AddTree failed on line %d (folder not found)\n", walk->line_number);
+}
+
+// FailFolder for a folder of which `what` ("its path is") is longer than
+// a path field holds.
+static int FailLongFolder(TreeWalk* walk, const char* folder, const char* what) {
+  char reason[96];
+  snprintf(reason, sizeof(reason), "%s longer than %u characters", what, kPathFieldSize - 1);
+  return FailFolder(walk, folder, reason);
 }
 
 // Adds the files of the folder `folder` (kTreePathSize bytes: its path,
@@ -416,17 +515,15 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
   const size_t folder_length = strlen(folder);
   char pattern[kTreePathSize];
   snprintf(pattern, sizeof(pattern), "%s*", folder);
-  if (strlen(pattern) > kPathFieldSize - 1) {
-    return FailFolder(walk, folder, "its path is longer than 259 characters");
-  }
+  if (strlen(pattern) > kPathFieldSize - 1) return FailLongFolder(walk, folder, "its path is");
   FindData found;
-  FindHandle* search = FindFirst(pattern, &found);
+  const MakerDisk* disk = walk->disk;
+  FindHandle* search = disk->find_first(disk->context, pattern, &found);
   if (search == nullptr) {
-    FailFolder(walk, folder, "it is not a folder that can be read");
     // The tree's own folder, named by the script.
     const bool named = below_start == folder_length;
-    if (!walk->queue->failed && named && IsRelativeName(folder)) ExplainScriptElsewhere();
-    return 1;
+    return FailFolder(walk, folder, "it is not a folder that can be read",
+                      named && IsRelativeName(folder));
   }
   // The subfolders, taken once the files are in: their names one after the
   // other, each with its terminating zero.
@@ -441,14 +538,14 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
     } else if (found.is_directory) {
       if (found.refusal.reason != kTextConverted) {
         char message[2 * kFoundNameSize];
-        FormatNameRefusal(found.found, &found.refusal, message, sizeof(message));
-        result =
-            DrainAndFail(walk->queue, "%sAddFile failed on line %d\n", message, walk->line_number);
+        FormatTextRefusal(&found.refusal, found.found, walk->line_number, message, sizeof(message));
+        result = DrainAndFail(walk->queue, kUnexplained, "%sAddFile failed on line %d\n", message,
+                              walk->line_number);
         break;
       }
       const size_t n = strlen(found.name) + 1;
       if (used + n > capacity) {
-        capacity = capacity == 0 ? 1024 : 2 * capacity;
+        capacity = capacity == 0 ? kSubfolderNamesRoom : 2 * capacity;
         while (used + n > capacity) capacity *= 2;
         char* grown = static_cast<char*>(realloc(subfolders, capacity));
         if (grown == nullptr) {
@@ -461,17 +558,17 @@ static int AddTreeFolder(TreeWalk* walk, char* folder, size_t below_start, bool*
       used += n;
     } else if (!found.is_special) {
       // What no Windows volume holds is passed over, as by a wildcard.
-      result = AddFoundFile(walk->queue, walk->names, folder, folder + below_start, walk->out_path,
-                            found, walk->line_number);
+      result = AddFoundFile(disk, walk->queue, walk->names, folder, folder + below_start,
+                            walk->out_path, found, walk->line_number);
       walk->files++;
     }
-  } while (result == 0 && FindNext(search, &found));
-  FindDone(search);
+  } while (result == 0 && disk->find_next(search, &found));
+  disk->find_done(search);
   bool below_has_file = false;
   for (size_t at = 0; result == 0 && at < used; at += strlen(subfolders + at) + 1) {
     const char* name = subfolders + at;
     if (folder_length + strlen(name) + 1 > kPathFieldSize - 1) {
-      result = FailFolder(walk, folder, "a folder in it has a path longer than 259 characters");
+      result = FailLongFolder(walk, folder, "a folder in it has a path");
       break;
     }
     snprintf(folder + folder_length, kTreePathSize - folder_length, "%s\\", name);
@@ -494,20 +591,19 @@ static const char* Counted(int count, const char* one, const char* many, char* t
 }
 
 // Carries out the AddTree statement on `line_number`: every regular file
-// in the folder `dir` and in the folders below it, at any depth, is queued
+// in the folder `dir` of `disk` and in the folders below it, at any depth, is queued
 // as AddFile queues a file, stored below the current output path `out_path`
 // with the folders below `dir` in front of its name. Ends with a line that
 // counts what was passed over.
-static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* dir,
-                         const char* out_path, int line_number) {
-  TreeWalk walk = {queue, names, out_path, line_number, 0, 0, 0};
+static int AddFolderTree(const MakerDisk* disk, CompressQueue* queue, StoredNames* names,
+                         const char* dir, const char* out_path, int line_number) {
+  TreeWalk walk = {disk, queue, names, out_path, line_number, 0, 0, 0};
   // A blank after the folder's name is dropped, as Windows drops it from
   // the last name of a path.
   size_t n = strlen(dir);
   while (n > 0 && dir[n - 1] == ' ') --n;
   if (n == 0) return FailFolder(&walk, dir, "no folder is named");
-  if (n > kPathFieldSize - 1)
-    return FailFolder(&walk, dir, "its path is longer than 259 characters");
+  if (n > kPathFieldSize - 1) return FailLongFolder(&walk, dir, "its path is");
   char given[kPathFieldSize];
   memcpy(given, dir, n);
   given[n] = 0;
@@ -527,10 +623,10 @@ static int AddFolderTree(CompressQueue* queue, StoredNames* names, const char* d
   return 0;
 }
 
-// Carries out the statements of `script` with the added files going
-// through `queue`, and their stored names into `names`.
-static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* queue,
-                          StoredNames* names) {
+// Carries out the statements of `script` with the added files found on
+// `disk` going through `queue`, and their stored names into `names`.
+static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* settings,
+                          CompressQueue* queue, StoredNames* names) {
   printf("Processing QUIBscript\n---------------------\n");
   char line[kScriptLineMax + 1];
   char out_path[kPathFieldSize] = {0};
@@ -543,23 +639,21 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
     // A file before this line failed: its messages end the reading.
     if (queue->failed) return 1;
     if (read == kScriptUnreadable) {
-      const int error = errno;
-      DrainAndFail(queue, "Could not read the QUIBscript after line %d\n", line_number);
-      if (!queue->failed) Explain("Reading the QUIBscript failed: %s\n", strerror(error));
-      return 1;
+      char why[128];
+      snprintf(why, sizeof(why), "Reading the QUIBscript failed: %s\n", strerror(errno));
+      return DrainAndFail(queue, Text(why), "Could not read the QUIBscript after line %d\n",
+                          line_number);
     }
     ++line_number;
     if (read == kLineTooLong) {
-      return DrainAndFail(queue, "Line %d is longer than %d bytes\n", line_number, kScriptLineMax);
+      return DrainAndFail(queue, kUnexplained, "Line %d is longer than %d bytes\n", line_number,
+                          kScriptLineMax);
     }
     if (read == kLineHoldsNul) {
-      DrainAndFail(queue, "Line %d holds a NUL byte\n", line_number);
-      if (!queue->failed) {
-        Explain(
-            "A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it as UTF-8 "
-            "or ANSI\n");
-      }
-      return 1;
+      return DrainAndFail(queue,
+                          Text("A script saved as UTF-16 (\"Unicode\") holds NUL bytes: save it "
+                               "as UTF-8 or ANSI\n"),
+                          "Line %d holds a NUL byte\n", line_number);
     }
 
     char* keyword = line;
@@ -573,12 +667,15 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       *argument++ = 0;
       while (*argument == ' ') ++argument;
     }
-    char refusal[256];
-    if (ConvertStatementArgument(&encoding, keyword, argument, sizeof(line) - (argument - line),
-                                 line_number, refusal, sizeof(refusal)) != 0) {
-      return DrainAndFail(queue, "%s", refusal);
+    const bool is_path = IsPathStatement(keyword);
+    TextRefusal refusal;
+    if (ConvertStatementArgument(&encoding, is_path, argument, sizeof(line) - (argument - line),
+                                 &refusal) != 0) {
+      char message[256];
+      FormatTextRefusal(&refusal, nullptr, line_number, message, sizeof(message));
+      return DrainAndFail(queue, kUnexplained, "%s", message);
     }
-    if (IsPathStatement(keyword)) UseBackslashes(argument);
+    if (is_path) UseBackslashes(argument);
 
     if (SameNameIgnoringCase(keyword, "Name")) {
       SetFieldByCharacters(settings->name, sizeof(settings->name), argument);
@@ -607,10 +704,10 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
       QueuePrintf(queue, "Silent flag set.\n");
     } else if (SameNameIgnoringCase(keyword, "AddFile")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddMatchingFiles(queue, names, argument, out_path, line_number) != 0) return 1;
+      if (AddMatchingFiles(disk, queue, names, argument, out_path, line_number) != 0) return 1;
     } else if (SameNameIgnoringCase(keyword, "AddTree")) {
       WarnOfMiscasedVariables(queue, argument, line_number);
-      if (AddFolderTree(queue, names, argument, out_path, line_number) != 0) return 1;
+      if (AddFolderTree(disk, queue, names, argument, out_path, line_number) != 0) return 1;
     } else {
       return FailOnToken(queue, keyword, argument, line_number);
     }
@@ -618,10 +715,10 @@ static int ReadStatements(FILE* script, MakerSettings* settings, CompressQueue* 
   return DrainCompressQueue(queue);
 }
 
-int ReadScript(FILE* script, MakerSettings* settings, FileTable* table) {
+int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table) {
   CompressOptions options;
   DefaultCompressOptions(&options);
-  return ReadScriptWith(script, settings, table, &options);
+  return ReadScriptWith(disk, script, settings, table, &options);
 }
 
 // Puts out the messages of the files in flight, before the notice that
@@ -630,14 +727,14 @@ static void DrainBeforeNotice(void* queue) {
   DrainCompressQueue(static_cast<CompressQueue*>(queue));
 }
 
-int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
+int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   StoredNames names;
   memset(&names, 0, sizeof(names));
   SetConversionNoticeHook(DrainBeforeNotice, &queue);
-  const int result = ReadStatements(script, settings, &queue, &names);
+  const int result = ReadStatements(disk, script, settings, &queue, &names);
   SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
   FreeStoredNames(&names);

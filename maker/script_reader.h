@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "maker/compress_queue.h"
+#include "maker/disk.h"
 #include "maker/file_table.h"
 #include "maker/maker_settings.h"
 
@@ -25,31 +26,33 @@ enum ScriptLineResult {
   kScriptUnreadable,  // the system failed to read the script
 };
 
-// Reads the next line of `script` (a stream from OpenScript, read as bytes)
+// Reads the next line of `script` (a stream of a QUIBscript, read as bytes)
 // into `line`, which holds kScriptLineMax + 1 bytes, without its line end:
 // a LF, a CR, or a CR LF pair. A Ctrl-Z byte ends the text, as Windows's
 // text mode has it; a last line without a line end is a line too. Returns
 // kLineRead, or one of the other results, after which the reading ends.
 int ReadScriptLine(FILE* script, char* line);
 
-// Carries out every statement of `script` (a stream from OpenScript) into
-// `settings` and `table`, compressing the added files on every usable core.
-// Returns 0 at the end of the script, or 1 after the first failed statement
-// has printed its message.
-int ReadScript(FILE* script, MakerSettings* settings, FileTable* table);
+// Carries out every statement of `script` (a stream of a QUIBscript, opened
+// in binary mode) into `settings` and `table`, with the files that it adds
+// found and read on `disk`, compressing them on every usable core. Returns
+// 0 at the end of the script, or 1 after the first failed statement has
+// printed its message.
+int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table);
 
 // ReadScript with the files compressed as `options` say. The messages, the
 // table and the result are the same for any options, except that after a
 // failure the settings may hold the statements that were read while files
 // before the failure were still being compressed.
-int ReadScriptWith(FILE* script, MakerSettings* settings, FileTable* table,
+int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options);
 
-// Sets `out_path` (capacity 260) as the SetOutPath statement does for
-// `argument`, whose slashes the reader has made backslashes: empty after
-// "-", else the argument less its leading backslashes, ending with exactly
-// the backslash that separates it from a file name. Kept to 259 bytes,
-// backslash included, cut at a whole character of the package code page.
+// Sets `out_path` (capacity kPathFieldSize) as the SetOutPath statement
+// does for `argument`, whose slashes the reader has made backslashes: empty
+// after "-", else the argument less its leading backslashes, ending with
+// exactly the backslash that separates it from a file name. Kept to
+// kPathFieldSize - 1 bytes, backslash included, cut at a whole character of
+// the package code page.
 void SetOutputPath(char* out_path, const char* argument);
 
 // Appends "|" and `command` to the command list as ExecFile does, or prints

@@ -4,34 +4,29 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "maker/file_table.h"
-#include "maker/platform.h"
 #include "tests/maker_fixture.h"
+#include "tests/memory_stream.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
 
-namespace fs = std::filesystem;
-using quib_test::ReadFile;
-using quib_test::WriteFile;
-
-// Runs scripts in a fresh current directory and keeps what they printed.
-class ScriptTest : public quib_test::MakerTest {
+// Runs scripts on a disk held in memory and keeps what they printed.
+class ScriptTest : public quib_test::MemoryMakerTest {
  protected:
-  // Reads `script` (written to disk as is) and returns the reader's result.
+  // Reads `script` (put on the disk as is) and returns the reader's result.
   int Run(const std::string& script) {
-    WriteFile("test.qsc", script);
-    FILE* f = OpenScript("test.qsc");
+    files_.AddFile("test.qsc", script);
+    FILE* f = disk_->open_read(disk_->context, "test.qsc", kSystemName);
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return -1;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int result = ReadScript(f, &settings_, &table_);
+    const int result = ReadScript(disk_, f, &settings_, &table_);
     out_ = testing::internal::GetCapturedStdout();
     err_ = testing::internal::GetCapturedStderr();
     fclose(f);
@@ -208,10 +203,9 @@ TEST_F(ScriptTest, ANulByteInALineIsRefusedWithItsNumber) {
 }
 
 TEST(ReadScriptLineTest, SplitsAtEveryLineEndAndStopsAtCtrlZ) {
-  const std::string dir = quib_test::MakeTempDir();
-  const std::string path = dir + "/lines";
-  WriteFile(path, std::string("a\r\nb\r\rc\nlast\r") + "\x1a" + "gone\n");
-  FILE* f = fopen(path.c_str(), "rb");
+  quib_test::StreamBytes* held = nullptr;
+  FILE* f =
+      quib_test::OpenBytesToRead(std::string("a\r\nb\r\rc\nlast\r") + "\x1a" + "gone\n", &held);
   ASSERT_NE(f, nullptr);
   std::vector<std::string> lines;
   char line[kScriptLineMax + 1];
@@ -220,8 +214,8 @@ TEST(ReadScriptLineTest, SplitsAtEveryLineEndAndStopsAtCtrlZ) {
   EXPECT_EQ(result, kScriptEnded);
   EXPECT_EQ(ReadScriptLine(f, line), kScriptEnded);
   fclose(f);
+  quib_test::FreeStreamBytes(held);
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "", "c", "last"}));
-  fs::remove_all(dir);
 }
 
 TEST_F(ScriptTest, SetOutPathTable) {
@@ -283,11 +277,11 @@ TEST_F(ScriptTest, ExecFileWarningsAndTheListLimit) {
 }
 
 TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectories) {
-  fs::create_directories("src/sub");
-  WriteFile("src/b.txt", "bee");
-  WriteFile("src/A.txt", "ay");
-  WriteFile("src/c.dat", "not matched");
-  WriteFile("src/sub/deep.txt", "not reached");
+  files_.AddFolder("src/sub");
+  files_.AddFile("src/b.txt", "bee");
+  files_.AddFile("src/A.txt", "ay");
+  files_.AddFile("src/c.dat", "not matched");
+  files_.AddFile("src/sub/deep.txt", "not reached");
   ASSERT_EQ(Run("SetOutPath docs\nAddFile src\\*.TXT\nSetOutPath -\nAddFile SRC\\?.txt\n"
                 "AddFile src\\su*\n"),
             0);
@@ -316,9 +310,9 @@ TEST_F(ScriptTest, AddFileWithWildcardsTakesFilesInSortedOrderAndSkipsDirectorie
 }
 
 TEST_F(ScriptTest, SlashesSeparateDirectoriesAndAreStoredAsBackslashes) {
-  fs::create_directories("d/e");
-  WriteFile("d/e/x.txt", "x");
-  WriteFile("x.txt", "top");
+  files_.AddFolder("d/e");
+  files_.AddFile("d/e/x.txt", "x");
+  files_.AddFile("x.txt", "top");
   ASSERT_EQ(Run("OutFile out/setup.exe\nDefaultDir $PROGRAMFILES/Demo/\nSetOutPath Skins/Neon\n"
                 "AddFile d/e/x.txt\nAddFile d\\e/*.txt\nExecFile tool.exe /s a/b\n"),
             0);
@@ -341,18 +335,18 @@ TEST_F(ScriptTest, SlashesSeparateDirectoriesAndAreStoredAsBackslashes) {
 }
 
 TEST_F(ScriptTest, AddFileFailures) {
-  fs::create_directories("d");
+  files_.AddFolder("d");
 
-  const intptr_t token = quib_test::MakeUnopenable("d/locked.txt");
+  files_.AddFile("d/locked.txt", "held");
+  files_.Lock("d/locked.txt");
   ASSERT_EQ(Run("\n\nAddFile d\\locked.txt\n"), 1);
-  quib_test::Release(token, "d/locked.txt");
   EXPECT_NE(Messages().find("AddFile failed on line 3\n"), std::string::npos);
   EXPECT_EQ(err_.rfind("AddFile: ", 0), 0u) << err_;
   EXPECT_EQ(table_.count, 0);
 }
 
 TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
-  WriteFile("ffff.txt", "f");
+  files_.AddFile("ffff.txt", "f");
   // An output path of 251 characters (its backslash included) and an
   // 8-character name make 259: entered. One more character is refused,
   // with nothing on standard output, before the file is even opened.
@@ -372,11 +366,11 @@ TEST_F(ScriptTest, StoredNameLimitIs259Characters) {
 // A pattern that finds folders and no file adds nothing, and says how to
 // add the files of a folder; the run goes on.
 TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothingAndSaySo) {
-  fs::create_directories("only/one");
-  fs::create_directories("only/two");
-  fs::create_directories("empty");
-  fs::create_directories("d/tools");
-  WriteFile("d/x.txt", "x");
+  files_.AddFolder("only/one");
+  files_.AddFolder("only/two");
+  files_.AddFolder("empty");
+  files_.AddFolder("d/tools");
+  files_.AddFile("d/x.txt", "x");
   struct Case {
     const char* line;
     const char* warning;
@@ -420,15 +414,15 @@ TEST_F(ScriptTest, PatternsThatFindOnlyDirectoriesAddNothingAndSaySo) {
 // subfolders, each in the order of a search; the folders below the tree's
 // own stay in the stored names, below the output path.
 TEST_F(ScriptTest, AddTreeAddsEveryFileBelowItsFolderInOneOrder) {
-  fs::create_directories("t/sub/deep");
-  fs::create_directories("t/Sub2");
-  fs::create_directories("t/empty");
-  fs::create_directories("t/hollow/inner");
-  WriteFile("t/b.txt", "b");
-  WriteFile("t/A.txt", "a");
-  WriteFile("t/sub/c.txt", "c");
-  WriteFile("t/sub/deep/d.txt", "d");
-  WriteFile("t/Sub2/e.txt", "e");
+  files_.AddFolder("t/sub/deep");
+  files_.AddFolder("t/Sub2");
+  files_.AddFolder("t/empty");
+  files_.AddFolder("t/hollow/inner");
+  files_.AddFile("t/b.txt", "b");
+  files_.AddFile("t/A.txt", "a");
+  files_.AddFile("t/sub/c.txt", "c");
+  files_.AddFile("t/sub/deep/d.txt", "d");
+  files_.AddFile("t/Sub2/e.txt", "e");
   const std::string expected =
       "Added file 1: \"A.txt\" (9/1 bytes)\n"
       "Added file 2: \"b.txt\" (9/1 bytes)\n"
@@ -460,9 +454,9 @@ TEST_F(ScriptTest, AddTreeAddsEveryFileBelowItsFolderInOneOrder) {
 }
 
 TEST_F(ScriptTest, AddTreeCountsInTheSingularAndAnEmptyTreeIsNoError) {
-  fs::create_directories("one/f");
-  WriteFile("one/f/x.txt", "x");
-  fs::create_directories("none/empty");
+  files_.AddFolder("one/f");
+  files_.AddFile("one/f/x.txt", "x");
+  files_.AddFolder("none/empty");
   ASSERT_EQ(Run("AddTree one\nAddTree none\n"), 0);
   EXPECT_EQ(Messages(),
             "Added file 1: \"x.txt\" (9/1 bytes)\n"
@@ -473,12 +467,12 @@ TEST_F(ScriptTest, AddTreeCountsInTheSingularAndAnEmptyTreeIsNoError) {
 }
 
 TEST_F(ScriptTest, AddTreeFailures) {
-  WriteFile("file.txt", "not a folder");
-  fs::create_directories("t/$WINDIR");
-  fs::create_directories("t/$SYSDIR");  // empty: nothing of it is stored
-  WriteFile("t/$WINDIR/x.txt", "x");
-  fs::create_directories("deep/abcdefghij");
-  WriteFile("deep/abcdefghij/x.txt", "x");
+  files_.AddFile("file.txt", "not a folder");
+  files_.AddFolder("t/$WINDIR");
+  files_.AddFolder("t/$SYSDIR");  // empty: nothing of it is stored
+  files_.AddFile("t/$WINDIR/x.txt", "x");
+  files_.AddFolder("deep/abcdefghij");
+  files_.AddFile("deep/abcdefghij/x.txt", "x");
   struct Case {
     std::string script, messages, err_tail;
   } cases[] = {
@@ -517,11 +511,11 @@ TEST_F(ScriptTest, AddTreeFailures) {
 // Found names may not hold a path variable, and no two stored names may
 // differ only in letter case; the same name entered twice is entered twice.
 TEST_F(ScriptTest, FoundNamesThatWindowsWouldTakeOtherwiseAreRefused) {
-  fs::create_directories("d");
-  WriteFile("d/$INSTDIR", "i");
-  WriteFile("d/$instdir.txt", "l");
-  WriteFile("d/a$b.txt", "a");
-  WriteFile("d/Index.html", "I");
+  files_.AddFolder("d");
+  files_.AddFile("d/$INSTDIR", "i");
+  files_.AddFile("d/$instdir.txt", "l");
+  files_.AddFile("d/a$b.txt", "a");
+  files_.AddFile("d/Index.html", "I");
   ASSERT_EQ(Run("AddFile d\\$instdir.txt\nAddFile d\\a$b.txt\nAddFile d\\Index.html\n"
                 "AddFile d\\Index.html\n"),
             0)
@@ -532,8 +526,8 @@ TEST_F(ScriptTest, FoundNamesThatWindowsWouldTakeOtherwiseAreRefused) {
             "AddFile: \"$INSTDIR\" holds \"$INSTDIR\", which the installer would take for a path "
             "variable\nAddFile failed on line 1\n");
   // A tree's names meet the names of other lines.
-  fs::create_directories("u/v");
-  WriteFile("u/v/INDEX.HTML", "U");
+  files_.AddFolder("u/v");
+  files_.AddFile("u/v/INDEX.HTML", "U");
   ASSERT_EQ(Run("SetOutPath v\nAddFile d\\Index.html\nSetOutPath -\nAddTree u\n"), 1);
   EXPECT_EQ(Messages().substr(Messages().find("AddFile: ")),
             "AddFile: \"v\\INDEX.HTML\" differs only in letter case from \"v\\Index.html\", added "

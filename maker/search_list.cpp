@@ -7,7 +7,7 @@
 
 namespace quib {
 
-// The open search of platform.h: its entries, and the next one to hand out.
+// The open search of disk.h: its entries, and the next one to hand out.
 struct FindHandle {
   FindData* items;
   int count;
@@ -24,7 +24,7 @@ FindHandle* AppendFound(FindHandle* search, const FindData& item) {
     const int capacity = search->capacity == 0 ? 16 : search->capacity * 2;
     void* grown = realloc(search->items, (size_t)capacity * sizeof(FindData));
     if (grown == nullptr) {
-      FindDone(search);
+      SearchListDone(search);
       return nullptr;
     }
     search->items = static_cast<FindData*>(grown);
@@ -56,7 +56,7 @@ static int CompareFound(const void* a, const void* b) {
 
 FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data) {
   if (search->count == 0) {
-    FindDone(search);
+    SearchListDone(search);
     return nullptr;
   }
   qsort(search->items, (size_t)search->count, sizeof(FindData), CompareFound);
@@ -64,13 +64,13 @@ FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data) {
   return search;
 }
 
-int FindNext(FindHandle* search, FindData* data) {
+int SearchListNext(FindHandle* search, FindData* data) {
   if (search->next >= search->count) return 0;
   *data = search->items[search->next++];
   return 1;
 }
 
-void FindDone(FindHandle* search) {
+void SearchListDone(FindHandle* search) {
   free(search->items);
   free(search);
 }

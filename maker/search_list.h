@@ -1,13 +1,13 @@
 // What a file search found, gathered whole and sorted before the first entry
 // is handed out: the file system's own order differs from one kind of volume
-// to the next, and the QUIBfile must not. A platform's FindFirst
-// (platform.h) builds the list with the functions below; its callers take
-// the other entries with FindNext and end the search with FindDone. Only
-// search_list.cpp knows what a FindHandle holds.
+// to the next, and the QUIBfile must not. A disk's find_first (disk.h)
+// builds the list with the functions below, and its find_next and
+// find_done are SearchListNext and SearchListDone. Only search_list.cpp
+// knows what a FindHandle holds.
 #ifndef QUIB_MAKER_SEARCH_LIST_H_
 #define QUIB_MAKER_SEARCH_LIST_H_
 
-#include "maker/platform.h"
+#include "maker/disk.h"
 
 namespace quib {
 
@@ -26,16 +26,16 @@ FindHandle* AppendFound(FindHandle* search, const FindData& item);
 void KeepOnlyTheNamedEntry(FindHandle* search, const char* name);
 
 // Sorts the list with CompareFoundNames and takes its first entry into
-// `data`; FindNext hands out the others. Returns the search, or null,
+// `data`; SearchListNext hands out the others. Returns the search, or null,
 // releasing the list, when it is empty.
 FindHandle* SortAndTakeFirst(FindHandle* search, FindData* data);
 
 // Fills `data` with the search's next entry. Returns 1, or 0 when there is
 // none left.
-int FindNext(FindHandle* search, FindData* data);
+int SearchListNext(FindHandle* search, FindData* data);
 
-// Ends a search that FindFirst started.
-void FindDone(FindHandle* search);
+// Releases the list.
+void SearchListDone(FindHandle* search);
 
 }  // namespace quib
 

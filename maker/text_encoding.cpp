@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "format/text_field.h"
-#include "maker/name_rules.h"
 
 namespace quib {
 
@@ -279,49 +278,22 @@ void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding) {
   }
 }
 
-bool IsPathStatement(const char* keyword) {
-  return SameNameIgnoringCase(keyword, "OutFile") || SameNameIgnoringCase(keyword, "DefaultDir") ||
-         SameNameIgnoringCase(keyword, "SetOutPath") || SameNameIgnoringCase(keyword, "AddFile") ||
-         SameNameIgnoringCase(keyword, "AddTree");
-}
+// Room for a statement's argument once converted: more than a line of a
+// script holds.
+static const size_t kConvertedSize = 4096;
 
-int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword, char* argument,
-                             size_t capacity, int line_number, char* message, size_t message_cap) {
+int ConvertStatementArgument(const ScriptEncoding* encoding, bool is_path, char* argument,
+                             size_t capacity, TextRefusal* refusal) {
+  memset(refusal, 0, sizeof(*refusal));
   if (!encoding->is_utf8 || !HasNonAscii(argument)) return 0;
   AnnounceConversion();
   // No character is longer in an ANSI code page than in UTF-8, so the
   // result fits where the argument was.
-  char converted[4096];
-  TextRefusal refusal;
-  const unsigned code_page = PackageCodePage();
+  char converted[kConvertedSize];
   const size_t cap = capacity < sizeof(converted) ? capacity : sizeof(converted);
-  if (TextToCodePage(code_page, argument, IsPathStatement(keyword), converted, cap, &refusal) ==
-      0) {
-    memcpy(argument, converted, strlen(converted) + 1);
-    return 0;
-  }
-  switch (refusal.reason) {
-    case kTextSplitsAtBackslash:
-      snprintf(message, message_cap,
-               "Line %d holds \"%s\" (U+%04X), whose bytes in code page %u hold a backslash\n",
-               line_number, refusal.character, refusal.code_point, code_page);
-      break;
-    case kTextNoConverter:
-      snprintf(message, message_cap, "Line %d: this maker cannot convert text to code page %u\n",
-               line_number, code_page);
-      break;
-    case kTextNotUtf8:
-      // A script with the byte-order mark that is not all UTF-8.
-      snprintf(message, message_cap, "Line %d is not UTF-8\n", line_number);
-      break;
-    default:
-      // What fit in the line fits converted.
-      snprintf(message, message_cap,
-               "Line %d holds \"%s\" (U+%04X), which code page %u cannot hold\n", line_number,
-               refusal.character, refusal.code_point, code_page);
-      break;
-  }
-  return 1;
+  if (TextToCodePage(PackageCodePage(), argument, is_path, converted, cap, refusal) != 0) return 1;
+  memcpy(argument, converted, strlen(converted) + 1);
+  return 0;
 }
 
 int FoundNameToCodePage(const char* utf8_name, char* name, size_t cap, TextRefusal* refusal) {
@@ -332,46 +304,57 @@ int FoundNameToCodePage(const char* utf8_name, char* name, size_t cap, TextRefus
   return 1;
 }
 
-void FormatNameRefusal(const char* found_name, const TextRefusal* refusal, char* message,
-                       size_t cap) {
-  // The name as it was found, with what is not UTF-8 spelt out.
-  char shown[1024];
-  size_t s = 0;
-  for (const char* p = found_name; *p != 0 && s + 5 < sizeof(shown);) {
-    const size_t length = Utf8CharacterLength(p);
-    if (length == 0) {
-      s += (size_t)snprintf(shown + s, sizeof(shown) - s, "\\x%02X", (unsigned char)*p);
-      ++p;
-      continue;
+void FormatTextRefusal(const TextRefusal* refusal, const char* found_name, int line_number,
+                       char* message, size_t cap) {
+  // What the message is about, as each kind of message names it: "Line 7"
+  // for a line of the script; for a found name, its text with what is not
+  // UTF-8 spelt out, quoted behind "AddFile: ".
+  char subject[kShownNameSize + 32];
+  char named[sizeof(subject) + 16];
+  char converting[sizeof(subject) + 48];
+  if (found_name == nullptr) {
+    snprintf(subject, sizeof(subject), "Line %d", line_number);
+    snprintf(named, sizeof(named), "%s", subject);
+    snprintf(converting, sizeof(converting), "%s: this maker cannot convert text", subject);
+  } else {
+    char shown[kShownNameSize];
+    size_t s = 0;
+    for (const char* p = found_name; *p != 0 && s + 5 < sizeof(shown);) {
+      const size_t length = Utf8CharacterLength(p);
+      if (length == 0) {
+        s += (size_t)snprintf(shown + s, sizeof(shown) - s, "\\x%02X", (unsigned char)*p);
+        ++p;
+        continue;
+      }
+      if (s + length >= sizeof(shown)) break;
+      memcpy(shown + s, p, length);
+      s += length;
+      p += length;
     }
-    if (s + length >= sizeof(shown)) break;
-    memcpy(shown + s, p, length);
-    s += length;
-    p += length;
+    shown[s] = 0;
+    snprintf(subject, sizeof(subject), "AddFile: \"%s\"", shown);
+    snprintf(named, sizeof(named), "AddFile: the name \"%s\"", shown);
+    snprintf(converting, sizeof(converting), "AddFile: this maker cannot convert \"%s\"", shown);
   }
-  shown[s] = 0;
   const unsigned code_page = PackageCodePage();
   switch (refusal->reason) {
     case kTextNotUtf8:
-      snprintf(message, cap, "AddFile: the name \"%s\" is not UTF-8\n", shown);
-      break;
-    case kTextNotInCodePage:
-      snprintf(message, cap,
-               "AddFile: \"%s\" holds \"%s\" (U+%04X), which code page %u cannot hold\n", shown,
-               refusal->character, refusal->code_point, code_page);
+      snprintf(message, cap, "%s is not UTF-8\n", named);
       break;
     case kTextSplitsAtBackslash:
       snprintf(message, cap,
-               "AddFile: \"%s\" holds \"%s\" (U+%04X), whose bytes in code page %u hold a "
-               "backslash\n",
-               shown, refusal->character, refusal->code_point, code_page);
+               "%s holds \"%s\" (U+%04X), whose bytes in code page %u hold a backslash\n", subject,
+               refusal->character, refusal->code_point, code_page);
       break;
     case kTextNoConverter:
-      snprintf(message, cap, "AddFile: this maker cannot convert \"%s\" to code page %u\n", shown,
-               code_page);
+      snprintf(message, cap, "%s to code page %u\n", converting, code_page);
+      break;
+    case kTextTooLong:
+      snprintf(message, cap, "%s is too long\n", named);
       break;
     default:
-      snprintf(message, cap, "AddFile: the name \"%s\" is too long\n", shown);
+      snprintf(message, cap, "%s holds \"%s\" (U+%04X), which code page %u cannot hold\n", subject,
+               refusal->character, refusal->code_point, code_page);
       break;
   }
 }

@@ -176,19 +176,12 @@ struct ScriptEncoding {
 // A stream that cannot be positioned is taken as code-page bytes, unread.
 void TakeScriptEncoding(FILE* script, ScriptEncoding* encoding);
 
-// Whether the argument of the statement `keyword` names a file or a
-// directory: OutFile, DefaultDir, SetOutPath, AddFile and AddTree, in any
-// case.
-bool IsPathStatement(const char* keyword);
-
 // Converts the argument of a statement of a UTF-8 script in place to the
 // package code page (`capacity` bytes at `argument`); nothing is done for a
-// script of code-page bytes. The arguments of path statements
-// (IsPathStatement) are paths (see TextToCodePage). Returns 0; or 1
-// with the message of the refusal, which names the line and the character,
-// in `message` (capacity `message_cap`).
-int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword, char* argument,
-                             size_t capacity, int line_number, char* message, size_t message_cap);
+// script of code-page bytes. The argument is a path when `is_path` (see
+// TextToCodePage). Returns 0; or 1 with `refusal` filled.
+int ConvertStatementArgument(const ScriptEncoding* encoding, bool is_path, char* argument,
+                             size_t capacity, TextRefusal* refusal);
 
 // Fills `name` (capacity `cap`) with the code-page form of the UTF-8 name
 // `utf8_name` that a file search found. Returns 0; or 1 with `refusal`
@@ -196,11 +189,19 @@ int ConvertStatementArgument(const ScriptEncoding* encoding, const char* keyword
 // refused entry still sorts in the same place on every platform.
 int FoundNameToCodePage(const char* utf8_name, char* name, size_t cap, TextRefusal* refusal);
 
-// Writes AddFile's message for a found name that FoundNameToCodePage
-// refused into `message` (capacity `cap`), naming the file as found (bytes
-// that are not UTF-8 as \xNN) and the character.
-void FormatNameRefusal(const char* found_name, const TextRefusal* refusal, char* message,
-                       size_t cap);
+// Room for a name shown in a refusal: a found name with each byte that is
+// not UTF-8 written as \xNN, cut where it does not fit.
+const size_t kShownNameSize = 1024;
+
+// Writes the message of `refusal`, the refusal of a conversion to the
+// package code page, into `message` (capacity `cap`): about the argument
+// of the script's line `line_number` ("Line 7 holds ..."), or, when
+// `found_name` is not null, about that name as a search found it (bytes
+// that are not UTF-8 shown as \xNN), as AddFile's message ("AddFile:
+// \"caf\xE9.txt\" ..."). It names the character that the code page cannot
+// hold.
+void FormatTextRefusal(const TextRefusal* refusal, const char* found_name, int line_number,
+                       char* message, size_t cap);
 
 }  // namespace quib
 

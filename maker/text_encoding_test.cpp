@@ -304,29 +304,63 @@ TEST(ScriptEncodingTest, MarkOrValidUtf8WithMoreThanAscii) {
   }
 }
 
-// Converts `argument` of `keyword` on line 7 and returns the result, or
-// the message.
-std::string Statement(int is_utf8, const char* keyword, const char* argument) {
+// Converts the argument `argument` of line 7, a path when `is_path`, and
+// returns the result, or the message of the refusal.
+std::string Statement(int is_utf8, bool is_path, const char* argument) {
   ScriptEncoding encoding = {is_utf8};
   char line[64];
   snprintf(line, sizeof(line), "%s", argument);
-  char message[256];
-  if (ConvertStatementArgument(&encoding, keyword, line, sizeof(line), 7, message,
-                               sizeof(message)) != 0) {
+  TextRefusal refusal;
+  if (ConvertStatementArgument(&encoding, is_path, line, sizeof(line), &refusal) != 0) {
+    char message[256];
+    FormatTextRefusal(&refusal, nullptr, 7, message, sizeof(message));
     return message;
   }
   return line;
 }
 
 TEST(ScriptEncodingTest, ArgumentsOfUtf8ScriptsAreConverted) {
-  EXPECT_EQ(Statement(1, "Name", "Caf\xC3\xA9"), "Caf\xE9");
-  EXPECT_EQ(Statement(0, "Name", "Caf\xC3\xA9"), "Caf\xC3\xA9");
-  EXPECT_EQ(Statement(1, "AddFile", "d\\*.txt"), "d\\*.txt");
-  EXPECT_EQ(Statement(1, "ExecFile", "\xE6\x97\xA5.exe"),
+  EXPECT_EQ(Statement(1, false, "Caf\xC3\xA9"), "Caf\xE9");
+  EXPECT_EQ(Statement(0, false, "Caf\xC3\xA9"), "Caf\xC3\xA9");
+  EXPECT_EQ(Statement(1, true, "d\\*.txt"), "d\\*.txt");
+  EXPECT_EQ(Statement(1, false, "\xE6\x97\xA5.exe"),
             "Line 7 holds \"\xE6\x97\xA5\" (U+65E5), which code page 1252 cannot hold\n");
-  EXPECT_EQ(Statement(1, "Text", "\xEF\xBB\xBF"),
+  EXPECT_EQ(Statement(1, false, "\xEF\xBB\xBF"),
             "Line 7 holds \"\xEF\xBB\xBF\" (U+FEFF), which code page 1252 cannot hold\n");
-  EXPECT_EQ(Statement(1, "Text", "x\xE9"), "Line 7 is not UTF-8\n");
+  EXPECT_EQ(Statement(1, false, "x\xE9"), "Line 7 is not UTF-8\n");
+}
+
+// Each reason, about a line and about a found name, in one function.
+TEST(TextRefusalTest, EachReasonIsToldOfALineAndOfAFoundName) {
+  struct Case {
+    int reason;
+    const char* line;
+    const char* found;
+  } cases[] = {
+      {kTextNotInCodePage,
+       "Line 7 holds \"\xE6\x97\xA5\" (U+65E5), which code page 1252 cannot hold\n",
+       "AddFile: \"caf\\xE9\xE6\x97\xA5\" holds \"\xE6\x97\xA5\" (U+65E5), which code page 1252 "
+       "cannot hold\n"},
+      {kTextSplitsAtBackslash,
+       "Line 7 holds \"\xE6\x97\xA5\" (U+65E5), whose bytes in code page 1252 hold a backslash\n",
+       "AddFile: \"caf\\xE9\xE6\x97\xA5\" holds \"\xE6\x97\xA5\" (U+65E5), whose bytes in code "
+       "page 1252 hold a backslash\n"},
+      {kTextNotUtf8, "Line 7 is not UTF-8\n",
+       "AddFile: the name \"caf\\xE9\xE6\x97\xA5\" is not UTF-8\n"},
+      {kTextNoConverter, "Line 7: this maker cannot convert text to code page 1252\n",
+       "AddFile: this maker cannot convert \"caf\\xE9\xE6\x97\xA5\" to code page 1252\n"},
+      {kTextTooLong, "Line 7 is too long\n",
+       "AddFile: the name \"caf\\xE9\xE6\x97\xA5\" is too long\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TextRefusal refusal = {c.reason, 0x65E5, "\xE6\x97\xA5"};
+    char message[512];
+    FormatTextRefusal(&refusal, nullptr, 7, message, sizeof(message));
+    EXPECT_STREQ(message, c.line);
+    FormatTextRefusal(&refusal, "caf\xE9\xE6\x97\xA5", 7, message, sizeof(message));
+    EXPECT_STREQ(message, c.found);
+  }
 }
 
 TEST(FoundNameTest, NamesAreConvertedOrRefusedByName) {
@@ -340,13 +374,13 @@ TEST(FoundNameTest, NamesAreConvertedOrRefusedByName) {
   char message[512];
   ASSERT_EQ(FoundNameToCodePage("\xE6\x97\xA5.txt", name, sizeof(name), &refusal), 1);
   EXPECT_STREQ(name, "\xE6\x97\xA5.txt");
-  FormatNameRefusal("\xE6\x97\xA5.txt", &refusal, message, sizeof(message));
+  FormatTextRefusal(&refusal, "\xE6\x97\xA5.txt", 0, message, sizeof(message));
   EXPECT_STREQ(message,
                "AddFile: \"\xE6\x97\xA5.txt\" holds \"\xE6\x97\xA5\" (U+65E5), which code page "
                "1252 cannot hold\n");
 
   ASSERT_EQ(FoundNameToCodePage("caf\xE9.txt", name, sizeof(name), &refusal), 1);
-  FormatNameRefusal("caf\xE9.txt", &refusal, message, sizeof(message));
+  FormatTextRefusal(&refusal, "caf\xE9.txt", 0, message, sizeof(message));
   EXPECT_STREQ(message, "AddFile: the name \"caf\\xE9.txt\" is not UTF-8\n");
 
   std::string long_name(300, 'a');

@@ -35,9 +35,14 @@ int EncodeCharacter(unsigned code_page, const char* utf8, size_t length, char* o
   return written;
 }
 
+// Room for a text of the code page in UTF-16 while it is converted: every
+// path that the maker converts fits.
+static const size_t kWideTextUnits = 1024;
+
 int CodePageToUtf8(unsigned code_page, const char* text, char* out, size_t cap) {
-  wchar_t wide[1024];
-  const int units = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text, -1, wide, 1024);
+  wchar_t wide[kWideTextUnits];
+  const int units =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text, -1, wide, (int)kWideTextUnits);
   if (units <= 0) return 1;
   const int written = WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, (int)cap, nullptr, nullptr);
   return written > 0 ? 0 : 1;

@@ -42,6 +42,10 @@ void Wait(Monitor* monitor);
 // Wakes every thread in Wait on `monitor`.
 void NotifyAll(Monitor* monitor);
 
+// Wakes one thread in Wait on `monitor`, when any waits: for a condition
+// that any one of the waiting threads can take up.
+void NotifyOne(Monitor* monitor);
+
 }  // namespace quib
 
 #endif  // QUIB_MAKER_THREADS_H_

@@ -88,4 +88,8 @@ void NotifyAll(Monitor* monitor) {
   pthread_cond_broadcast(&monitor->condition);
 }
 
+void NotifyOne(Monitor* monitor) {
+  pthread_cond_signal(&monitor->condition);
+}
+
 }  // namespace quib

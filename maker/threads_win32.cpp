@@ -81,4 +81,8 @@ void NotifyAll(Monitor* monitor) {
   WakeAllConditionVariable(&monitor->condition);
 }
 
+void NotifyOne(Monitor* monitor) {
+  WakeConditionVariable(&monitor->condition);
+}
+
 }  // namespace quib

@@ -14,7 +14,8 @@ struct InstallOptions {
   int passive;               // /passive: the dialog's progress only, no question
   int help;                  // /?: the switches and exit codes instead of an install
   int elevated;              // /elevated: the run that an unelevated one started with
-                             // administrator rights (stub/elevation.cpp); it never asks again
+                             // administrator rights (stub/elevation.cpp); it never asks again,
+                             // and its dialog starts as if "Next >" were pressed
   char dir[kPathFieldSize];  // /dir=PATH: the install directory; empty when not given
   char log[kPathFieldSize];  // /log=FILE: where the log goes; empty for none
 };

@@ -36,8 +36,9 @@ void AppendQuoted(char* out, size_t cap, size_t* len, const char* value) {
 
 // Starts the stub's own file with administrator rights and the arguments
 // of ElevatedArguments for `install_dir`, owned by `window` (may be null),
-// with /passive when there is a window: the dialog goes on in that run, and
-// a Silent package started without switches, which has none, stays silent.
+// with /passive when this run has it: the elevated run goes on as this one,
+// the dialog's as the dialog (which the mark starts at once), and a Silent
+// package's started without switches silently.
 // Returns the process, or null with the Windows error in `*error`:
 // ERROR_CANCELLED when the user declined.
 HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
@@ -46,7 +47,7 @@ HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
   wchar_t own[MAX_PATH];
   *error = ERROR_FILENAME_EXCED_RANGE;
   const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);
-  if (ElevatedArguments(arguments, sizeof(arguments), install_dir, window != nullptr) || n == 0 ||
+  if (ElevatedArguments(arguments, sizeof(arguments), install_dir, g_options.passive) || n == 0 ||
       n >= MAX_PATH ||
       !MultiByteToWideChar(CP_ACP, 0, arguments, -1, wide_arguments, kArgumentsSize)) {
     return nullptr;

@@ -23,11 +23,13 @@ namespace quib {
 // - under /quiet, logs that the directory needs administrator rights and
 //   ends the run with 1603, asking nothing;
 // - otherwise starts the stub's own file again with the verb "runas" and
-//   the arguments of ElevatedArguments (/passive when there is a dialog;
-//   a Silent package started without switches stays silent), shows in the
-//   status line of `window` (the dialog; may be null) that it waits for
-//   approval, hides the dialog once that run has started, waits for it and
-//   ends with its exit code; the log goes on in that run.
+//   the arguments of ElevatedArguments (/passive when this run has it: the
+//   dialog's run goes on as the dialog, started at once, with its questions
+//   and its closing box, and a Silent package started without switches
+//   stays silent), shows in the status line of `window` (the dialog; may
+//   be null) that it waits for approval, hides the dialog once that run has
+//   started, waits for it and ends with its exit code; the log goes on in
+//   that run.
 // When the elevated run cannot be started (the user declined, ERROR_CANCELLED),
 // returns 1 from the dialog (`window` given, not /passive), whose inputs
 // then come back; unattended (/passive, a Silent package) ends the run with

@@ -14,8 +14,8 @@ namespace {
 
 // The arguments of the elevated run, read back as that run reads its
 // command line, give it the directory and the log of this run, /passive
-// unless a Silent package was started without it, and the mark that keeps
-// it from asking again.
+// when this run has it (not from the dialog, nor for a Silent package
+// started without switches), and the mark that keeps it from asking again.
 TEST(ElevatedArgumentsTest, TheElevatedRunReadsBackTheDirectoryTheLogAndItsMark) {
   const struct {
     const char* what;
@@ -28,7 +28,7 @@ TEST(ElevatedArgumentsTest, TheElevatedRunReadsBackTheDirectoryTheLogAndItsMark)
       {"a drive root", "C:\\", "", 1},
       {"two backslashes at the end", "D:\\Apps\\\\", "D:\\log\\", 1},
       {"a blank before the backslash at the end", "E:\\x y \\", "a.log", 1},
-      {"no /passive: a Silent package stays silent", "C:\\H\\", "x.log", 0},
+      {"no /passive: the dialog, or a Silent package", "C:\\H\\", "x.log", 0},
   };
   for (const auto& c : cases) {
     ZeroBytes(&g_options, sizeof(g_options));

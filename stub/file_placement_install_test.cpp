@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/quib_format.h"
 #include "stub/exit_codes.h"
 #include "tests/stub_install_fixture.h"
 #include "tests/package_reader.h"
@@ -179,7 +180,7 @@ TEST_P(DamagedPackageTest, PlacesNothingReplacesNothingAndStartsNothing) {
     const size_t at = record.data + record.compressed_size - 4 - 2;  // before the Adler-32
     package[at] = (char)(package[at] ^ 0x10);
   } else {
-    quib_test::PutU32(&package, record.sizes + 4, 0xFFFFFFF0u);
+    quib_test::PutU32(&package, record.sizes + kUncompressedSizeOffset, 0xFFFFFFF0u);
   }
   if (c.damage != kUnallocatableSize) {
     ASSERT_EQ(quib_test::InflatedRecord(package, record), "<bad stream>");

@@ -132,10 +132,11 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
       if (g_default_dir_given) SetDlgItemTextA(dialog, IDC_DIR_LABEL, "Install directory:");
-      // Under /passive the dialog goes on as if "Next >" were pressed. The
-      // dialog manager would show it only once its queue is empty, which is
-      // after the install: it is shown and painted first.
-      if (g_options.passive) {
+      // Under /passive, and in the elevated run that the dialog started,
+      // the dialog goes on as if "Next >" were pressed. The dialog manager
+      // would show it only once its queue is empty, which is after the
+      // install: it is shown and painted first.
+      if (g_options.passive | g_options.elevated) {
         ShowWindow(dialog, SW_SHOW);
         UpdateWindow(dialog);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);

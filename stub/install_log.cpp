@@ -21,21 +21,22 @@ void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
   AppendText(out, cap, len, first);
 }
 
+char g_log_line[kLogLineSize];
+
 void LogLine(const char* label, const char* text, uint32_t error) {
-  if (g_log.sink == nullptr) return;
-  char line[kLogLineSize];
+  char* const line = g_log_line;
   size_t len = 0;
   line[0] = 0;
   // Room for the line break, whatever the text.
-  const size_t cap = sizeof(line) - 2;
+  const size_t cap = kLogLineSize - 2;
   AppendText(line, cap, &len, label);
   AppendText(line, cap, &len, text);
   if (error != 0) {
     AppendText(line, cap, &len, ": ");
     AppendReason(line, cap, &len, error);
   }
-  AppendText(line, sizeof(line), &len, "\r\n");
-  g_log.sink(g_log.context, line, (uint32_t)len);
+  AppendText(line, kLogLineSize, &len, "\r\n");
+  if (g_log.sink != nullptr) g_log.sink(g_log.context, line, (uint32_t)len);
 }
 
 void LogOutcome(unsigned exit_code) {

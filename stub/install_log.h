@@ -44,6 +44,10 @@ void AppendReason(char* out, size_t cap, size_t* len, uint32_t error);
 // as one line. Lines that do not fit are cut.
 void LogLine(const char* label, const char* text, uint32_t error);
 
+// The line that LogLine made last, with its line break, whether or not
+// there is a log.
+extern char g_log_line[kLogLineSize];
+
 // Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
 // code. Before it, unless `exit_code` is kExitInstalled, each non-empty
 // command of g_commands_not_started gets "Not started: " and the command

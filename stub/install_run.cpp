@@ -14,6 +14,23 @@ namespace quib {
 
 namespace {
 
+// The text of the box that ends the dialog's run: that the package was
+// installed and where, then the log's line of each command that could not
+// be started; cut beyond its capacity. Not on the stack, where the file
+// placement's buffers already take most of the one page that a program
+// without a C runtime's stack probes may use.
+struct ClosingText {
+  char text[4096];
+  size_t len;
+  unsigned icon;  // MB_ICONWARNING once a command was not started
+};
+ClosingText g_closing;
+
+// Appends `text` to the closing text.
+void AddToClosing(const char* text) {
+  AppendText(g_closing.text, sizeof(g_closing.text), &g_closing.len, text);
+}
+
 // Appends `text` to the command line `line` of length `*len` with its path
 // variables expanded, cut at the line's capacity. Returns 1 when a path
 // variable was replaced.
@@ -51,8 +68,10 @@ DWORD StartProcess(char* line, const char* dir) {
 // or else runs to one of the blanks that the author wrote: each of them is
 // tried in turn, as the system tries them on an unquoted command line, until
 // a program starts. A command without a program starts nothing. The log
-// gets the command line that started, or else the command as written.
-void StartCommand(char* item, const char* install_dir) {
+// gets the command line that started, or else the command as written with
+// the reason, a line that the closing text gets too. Out of line: inlined,
+// it makes the placement's code around it larger than the call.
+[[gnu::noinline]] void StartCommand(char* item, const char* install_dir) {
   while (IsBlank(*item)) ++item;
   char line[kCommandLineSize];
   size_t len = 0;
@@ -82,6 +101,10 @@ void StartCommand(char* item, const char* install_dir) {
     if (quoted || stop == 0) {
       // As the author wrote it, with the last try's reason.
       LogLine("Not started: ", item, error);
+      // A blank line, then the log's line.
+      AddToClosing("\r\n");
+      AddToClosing(g_log_line);
+      g_closing.icon = MB_ICONWARNING;
       return;
     }
     ++end;
@@ -105,7 +128,21 @@ int PerformInstall(HWND window, const char* install_dir) {
   CheckPackage();
   if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
+
+  // The closing text's lines end with a line break, as the log's lines do;
+  // the last one loses it when it is shown.
+  AddToClosing(g_package.name);
+  AddToClosing(" was installed in:\r\n");
+  AddToClosing(install_dir);
+  AddToClosing("\r\n");
   while (*pos != 0) StartCommand(NextCommand(&pos), install_dir);
+  // The dialog's user learns the outcome; unattended, the log and the exit
+  // code tell it (ShowMessage shows nothing then).
+  if (window != nullptr) {
+    g_closing.text[g_closing.len - 2] = 0;
+    ShowMessage(window, g_closing.text, g_package.name,
+                g_closing.icon != 0 ? g_closing.icon : MB_ICONINFORMATION);
+  }
   return 1;
 }
 

@@ -20,12 +20,17 @@ const size_t kCommandLineSize = 1024;
 // command's own quotes, or up to one of its blanks (the first at which a
 // program starts); a command without path variables has `install_dir` put
 // in front of it. An empty or blank item starts nothing; a command that
-// cannot be started is passed over. Splits the command list in place, so
-// it runs once per process. Returns 1 after the commands; 0, having placed
-// nothing, when the dialog's user declined the administrator rights that
-// the directory needs. When the run ends before the commands (a damaged
-// package, no memory, abort, a file that cannot be placed unattended), the
-// log tells each of them as not started.
+// cannot be started is passed over, and logged with its reason. With a
+// `window` and someone to ask (not /quiet or /passive), ends with a box
+// under the package's Name: that it was installed in `install_dir`, and the
+// log's line of each command that was not started. Splits the command list
+// in place, so it runs once per process. Returns 1 after the commands and
+// the box; 0, having placed nothing, when the dialog's user declined the
+// administrator rights that the directory needs. Before anything is
+// created on disk, checks the whole package (CheckPackage). When the run
+// ends before the commands (a damaged package, no memory, abort, a file
+// that cannot be placed unattended), the log tells each of them as not
+// started.
 int PerformInstall(HWND window, const char* install_dir);
 
 }  // namespace quib

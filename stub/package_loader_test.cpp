@@ -108,8 +108,8 @@ TEST_F(PackageLoaderTest, NumberOfFilesBelowOneOrTooLargeForMemory) {
 
 TEST_F(PackageLoaderTest, PresenceByteAndSilentFlagAreTakenAsAnyNonZeroValue) {
   std::string f = Good();
-  f[kPackageOffset + 8] = 'X';  // not the directory's first character
-  quib_test::PutU32(&f, kPackageOffset + 9 + 260 + 256, 2);
+  f[kPackageOffset + kPresenceOffset] = 'X';  // not the directory's first character
+  quib_test::PutU32(&f, kPackageOffset + HeaderOffset(true) + kSilentOffset, 2);
   ASSERT_EQ(Load(f), kLoadOk);
   EXPECT_STREQ(g_package.default_dir, "C:\\Demo");
   EXPECT_EQ(g_package.silent, 2);

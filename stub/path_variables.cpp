@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "format/path_variables.h"
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/registry_text.h"
@@ -49,31 +50,25 @@ int StartsWith(const char* text, const char* name) {
   return 1;
 }
 
-// The names in the order they are tested, one after the other, each ended
-// by its zero byte; the index picks the value. One text, not a table of
-// pointers: each pointer would need a base relocation.
-const char kNames[] = "$PROGRAMFILES\0$DESKTOP\0$INSTDIR\0$VISDIR\0$DSPDIR\0$WINDIR\0$SYSDIR";
-const int kNameCount = 7;
-
-// Appends the value of name number `index` of kNames. Each value but the
+// Appends the value of the path variable of kind `kind`. Each value but the
 // host's directories is one text, appended in one place; a system
 // directory whose call fails appends nothing.
-void AppendValue(char* out, size_t cap, size_t* len, int index) {
-  if (index == 3 || index == 4) {
-    AppendHostDir(out, cap, len, index == 3 ? "VISDir" : "DSPDir");
+void AppendValue(char* out, size_t cap, size_t* len, int kind) {
+  if (kind == kVisDirVariable || kind == kDspDirVariable) {
+    AppendHostDir(out, cap, len, kind == kVisDirVariable ? "VISDir" : "DSPDir");
     return;
   }
   char buf[kPathFieldSize];
   const char* value = buf;
-  if (index == 0) {
+  if (kind == kProgramFilesVariable) {
     if (!ReadProgramFilesDir(buf)) value = "C:\\Program Files";
-  } else if (index == 1) {
+  } else if (kind == kDesktopVariable) {
     if (!ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf)) value = "C:\\";
-  } else if (index == 2) {
+  } else if (kind == kInstallDirVariable) {
     value = InstallDir();
   } else {
-    const UINT n =
-        index == 5 ? GetWindowsDirectoryA(buf, sizeof(buf)) : GetSystemDirectoryA(buf, sizeof(buf));
+    const UINT n = kind == kWindowsDirVariable ? GetWindowsDirectoryA(buf, sizeof(buf))
+                                               : GetSystemDirectoryA(buf, sizeof(buf));
     if (n == 0 || n >= sizeof(buf)) return;
     buf[n] = 0;
   }
@@ -90,9 +85,9 @@ int ExpandPathVariables(char* out, size_t cap, const char* input) {
   const char* p = input;
   while (*p != 0) {
     int match = -1;
-    const char* name = kNames;
+    const char* name = kPathVariableNames;
     if (*p == '$') {
-      for (int i = 0; i < kNameCount && match < 0; ++i) {
+      for (int i = 0; i < kPathVariableCount && match < 0; ++i) {
         if (StartsWith(p, name)) {
           match = i;
         } else {

@@ -86,6 +86,8 @@ TEST_F(DllPlantingTest, TheInstallerLoadsNoDllPlantedBesideIt) {
          ASSERT_NE(dialog, nullptr);
          ASSERT_NE(GetDlgItem(dialog, IDC_PROGRESS), nullptr);
          Press(dialog, IDOK);
+         quib_test::AnswerInstalled(*installer, "Test Package",
+                                    quib_test::InstalledText("Test Package", inst + "\\"));
          EXPECT_EQ(installer->WaitForExit(), 0);
          EXPECT_EQ(ReadFile(inst + "\\a.txt"), "placed");
        }},

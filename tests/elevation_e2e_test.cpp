@@ -39,6 +39,16 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The message boxes that `process` shows now: its visible windows other
+// than the install dialog.
+std::vector<HWND> BoxesShown(const InstallerProcess& process) {
+  std::vector<HWND> boxes;
+  for (HWND w : process.VisibleWindows()) {
+    if (GetDlgItem(w, IDC_DIRECTORY) == nullptr) boxes.push_back(w);
+  }
+  return boxes;
+}
+
 // How often `text` holds `part`.
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -210,8 +220,9 @@ TEST_F(ElevationTest, AWritableDirectoryInstallsWithoutElevation) {
 
 // From the dialog: the status line says that the installer waits for
 // approval, the dialog goes once the elevated run has started, and that
-// run shows its progress and installs. Its files lie outside the install
-// directory, so that it can place them: its 0 comes back.
+// run shows its progress, installs and ends with the dialog's closing box,
+// which the first run, hidden, does not show again. Its files lie outside
+// the install directory, so that it can place them: its 0 comes back.
 TEST_F(ElevationTest, FromTheDialogTheElevatedRunInstallsAndItsExitCodeComesBack) {
   const std::string placed = dir_ + "\\placed";
   PackageSpec spec = Small();
@@ -234,7 +245,7 @@ TEST_F(ElevationTest, FromTheDialogTheElevatedRunInstallsAndItsExitCodeComesBack
   // what it reads, Windows keeps for them.
   bool saw_progress = false, saw_dialog_gone = false;
   std::string status;  // what the first dialog says while it waits
-  while (!elevated.Ended()) {
+  while (!elevated.Ended() && BoxesShown(elevated).empty()) {
     for (HWND w : elevated.VisibleWindows()) {
       if (quib_test::ItemVisible(w, IDC_PROGRESS)) saw_progress = true;
     }
@@ -248,6 +259,9 @@ TEST_F(ElevationTest, FromTheDialogTheElevatedRunInstallsAndItsExitCodeComesBack
   EXPECT_TRUE(saw_progress);
   EXPECT_TRUE(saw_dialog_gone);
   EXPECT_EQ(status, "Waiting for administrator approval...");
+  EXPECT_TRUE(installer.VisibleWindows().empty());
+  quib_test::AnswerInstalled(elevated, "Elevation",
+                             quib_test::InstalledText("Elevation", target + "\\"));
   EXPECT_EQ(elevated.WaitForExit(), (int)kExitInstalled);
   EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
   EXPECT_EQ(ReadFile(placed + "\\big15.bin"), quib_test::NoiseBytes(1 << 20, 15));
@@ -259,6 +273,72 @@ TEST_F(ElevationTest, FromTheDialogTheElevatedRunInstallsAndItsExitCodeComesBack
   EXPECT_NE(log.find("Placed: " + placed + "\\big15.bin\r\nOutcome: installed, exit code 0\r\n"),
             std::string::npos)
       << log;
+}
+
+// The elevated run of the dialog goes on as the dialog, whose user waits
+// for it: it asks about a file that it cannot place, and its closing box
+// names the command that it could not start with the log's line. The first
+// run shows neither. Under /passive the elevated run asks nothing and tells
+// nothing; the log has the command's line, and 0 comes back from both.
+TEST_F(ElevationTest, TheDialogsElevatedRunAsksAndTellsItsUserOnceAndPassiveNobody) {
+  const std::string target = denied_ + "\\Harbek";
+  const std::string outside = dir_ + "\\placed\\a.txt";
+  for (const bool passive : {false, true}) {
+    SCOPED_TRACE(passive ? "/passive" : "the dialog");
+    PackageSpec spec = Small();
+    spec.files = {{outside, "outside"}};
+    // A file in the install directory, which even the elevated run cannot
+    // make: asked about from the dialog, the end of a /passive run.
+    if (!passive) spec.files.push_back({"b.txt", "inside"});
+    spec.commands = "|nosuchtool.exe /register";
+    InstallerProcess installer;
+    ASSERT_TRUE(installer.Start("\"" + Write(spec) + "\"" + (passive ? " /passive" : "") +
+                                " \"/dir=" + target + "\" \"/log=" + log_ + "\""));
+    if (!passive) {
+      const HWND dialog = installer.WaitForDialog();
+      ASSERT_NE(dialog, nullptr);
+      quib_test::Press(dialog, IDOK);
+    }
+    InstallerProcess elevated;
+    ASSERT_TRUE(WaitForElevatedRun(installer, &elevated));
+    if (!passive) {
+      const Box question = elevated.WaitForBox();
+      ASSERT_NE(question.window, nullptr);
+      EXPECT_EQ(question.caption, "Error Installing");
+      EXPECT_EQ(question.text,
+                quib_test::CannotWriteText(target + "\\b.txt", ERROR_PATH_NOT_FOUND));
+      EXPECT_TRUE(BoxesShown(installer).empty());
+      elevated.Answer(question, IDIGNORE);
+      // The box waits for its answer, and the run with it: the log is
+      // complete up to the outcome.
+      const Box box = elevated.WaitForBox();
+      ASSERT_NE(box.window, nullptr);
+      const std::string log = ReadFile(log_);
+      const size_t at = log.find("Not started: nosuchtool.exe /register: ");
+      ASSERT_NE(at, std::string::npos) << log;
+      const std::string line = log.substr(at, log.find("\r\n", at) - at);
+      EXPECT_TRUE(installer.VisibleWindows().empty());
+      quib_test::AnswerInstalled(elevated, "Elevation",
+                                 quib_test::InstalledText("Elevation", target + "\\", {line}),
+                                 true);
+    }
+    // Nothing more, from either run; a box that comes anyway ends the runs.
+    for (InstallerProcess* run : {&elevated, &installer}) {
+      std::vector<HWND> shown;
+      while (!run->Ended() && shown.empty()) {
+        shown = BoxesShown(*run);
+        Sleep(5);
+      }
+      ASSERT_TRUE(shown.empty()) << (run == &elevated ? "the elevated run" : "the first run")
+                                 << " shows: " << quib_test::DescribeBox(shown[0]).text;
+      EXPECT_EQ(run->WaitForExit(), (int)kExitInstalled);
+    }
+    EXPECT_EQ(ReadFile(outside), "outside");
+    const std::string log = ReadFile(log_);
+    EXPECT_EQ(Count(log, "Not started: nosuchtool.exe /register: "), 1) << log;
+    EXPECT_EQ(Count(log, "Skipped: " + target + "\\b.txt: "), passive ? 0 : 1) << log;
+    EXPECT_NE(log.find("Outcome: installed, exit code 0\r\n"), std::string::npos) << log;
+  }
 }
 
 // When the elevated run cannot start (a user who declines the prompt is
@@ -285,6 +365,8 @@ TEST_F(ElevationTest, ADialogWhoseElevatedRunCannotStartComesBackToItsInputs) {
   EXPECT_TRUE(IsWindowVisible(dialog));
   quib_test::SetItemText(dialog, IDC_DIRECTORY, inst_);
   quib_test::Press(dialog, IDOK);
+  quib_test::AnswerInstalled(installer_, "Elevation",
+                             quib_test::InstalledText("Elevation", inst_ + "\\"));
   EXPECT_EQ(installer_.WaitForExit(), (int)kExitInstalled);
   EXPECT_EQ(ReadFile(inst_ + "\\sub\\b.txt"), "second");
   const std::string log = ReadFile(log_);

@@ -85,6 +85,8 @@ TEST_F(DialogTest, TheFolderChosenInBrowseIsPutIntoTheFieldAndInstalledInto) {
   EXPECT_EQ(ItemText(dialog, IDC_DIRECTORY), parent + "\\B");
   ExpectEditing(dialog, "after choosing a folder");
   Press(dialog, IDOK);
+  quib_test::AnswerInstalled(installer_, "Choosing Package",
+                             quib_test::InstalledText("Choosing Package", parent + "\\B\\"));
   EXPECT_EQ(installer_.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(parent + "\\B\\a.txt"), "chosen");
 }

@@ -149,6 +149,8 @@ TEST_F(DialogTest, NextNormalizesTheFieldIntoTheInstallDirectory) {
     ASSERT_NE(dialog, nullptr) << c.field;
     quib_test::SetItemText(dialog, IDC_DIRECTORY, c.field);
     Press(dialog, IDOK);
+    quib_test::AnswerInstalled(installer_, "Next Package",
+                               quib_test::InstalledText("Next Package", c.install_dir));
     EXPECT_EQ(installer_.WaitForExit(), 0) << c.field;
 
     const Record r = ReadRecord(records_, tag, 10000);
@@ -214,6 +216,8 @@ TEST_F(DialogTest, InstallingShowsProgressWithTheInputsDisabled) {
 
   quib_test::Release(token, held);
   installer_.Answer(box, IDRETRY);
+  quib_test::AnswerInstalled(installer_, "Progress Package",
+                             quib_test::InstalledText("Progress Package", inst_ + "\\"));
   EXPECT_EQ(installer_.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(held), "second file");
   EXPECT_EQ(ReadFile(inst_ + "\\c.txt"), "third");
@@ -311,8 +315,110 @@ TEST_F(DialogTest, EnterOnNextOrInTheFieldActsAsNext) {
     const HWND target = GetDlgItem(dialog, id);
     PostMessageA(target, WM_KEYDOWN, VK_RETURN, 0x001C0001);
     PostMessageA(target, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    quib_test::AnswerInstalled(installer_, "Enter Package",
+                               quib_test::InstalledText("Enter Package", inst + "\\"));
     EXPECT_EQ(installer_.WaitForExit(), 0) << id;
     EXPECT_EQ(ReadFile(inst + "\\a.txt"), "by enter") << id;
+  }
+}
+
+// Once the files are placed and the commands handed to the system, the
+// dialog's run ends with one box under the package's Name, owned by the
+// dialog: where the package was installed, and, with the warning sign, the
+// log's line of each command that could not be started, whatever came
+// between them. The run still ends with 0.
+TEST_F(DialogTest, TheInstallEndsWithABoxOfWhereItWentAndTheCommandsNotStarted) {
+  const std::string dir = inst_ + "\\";
+  const std::string missing =
+      "Not started: nosuchtool.exe /register: " + quib_test::ReasonText(ERROR_FILE_NOT_FOUND);
+  const std::string document =
+      "Not started: readme.txt: " + quib_test::ReasonText(ERROR_BAD_EXE_FORMAT);
+  struct Case {
+    const char* what;
+    std::string commands;
+    std::vector<std::string> not_started;
+  };
+  const Case cases[] = {
+      {"no command", "", {}},
+      {"a command that starts", RecordCommand("started"), {}},
+      {"a program that does not exist and a document, a command between them",
+       "|nosuchtool.exe /register" + RecordCommand("between") + "|  readme.txt",
+       {missing, document}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageSpec spec;
+    spec.name = "Told Package";
+    spec.default_dir = inst_;
+    spec.files = {{"readme.txt", "read me"}};
+    spec.commands = c.commands;
+    const std::string setup = dir_ + "\\told" + std::to_string(++serial_) + ".exe";
+    const std::string log = dir_ + "\\told" + std::to_string(serial_) + ".log";
+    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    ASSERT_TRUE(installer_.Start("\"" + setup + "\" \"/log=" + log + "\""));
+    const HWND dialog = installer_.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, IDOK);
+    const Box box = installer_.WaitForBox();
+    ASSERT_NE(box.window, nullptr);
+    // Over the dialog, which waits for it, with every file in place.
+    EXPECT_EQ(GetWindow(box.window, GW_OWNER), dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(ReadFile(dir + "readme.txt"), "read me");
+    const std::string logged = ReadFile(log);
+    for (const std::string& line : c.not_started) {
+      EXPECT_NE(logged.find("\r\n" + line + "\r\n"), std::string::npos) << logged;
+    }
+    installer_.Answer(box, IDOK);
+    // The same box again, by the driver's own look, from the next run.
+    ASSERT_TRUE(installer_.Start("\"" + setup + "\""));
+    const HWND again = installer_.WaitForDialog();
+    ASSERT_NE(again, nullptr);
+    Press(again, IDOK);
+    quib_test::AnswerInstalled(installer_, "Told Package",
+                               quib_test::InstalledText("Told Package", dir, c.not_started),
+                               !c.not_started.empty());
+    EXPECT_EQ(installer_.WaitForExit(), 0);
+  }
+  EXPECT_TRUE(ReadRecord(records_, "started", 10000).found);
+  EXPECT_TRUE(ReadRecord(records_, "between", 10000).found);
+}
+
+// Unattended, and for a Silent package started without switches, nobody is
+// told: no box, the same commands logged as not started, and 0.
+TEST_F(DialogTest, NoBoxEndsAPassiveAQuietOrASilentRun) {
+  struct Case {
+    const char* switches;
+    int silent;
+  } cases[] = {{"/passive", 0}, {"/quiet", 0}, {"", 1}, {"/passive", 1}, {"/quiet", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.switches) + (c.silent ? ", Silent" : ""));
+    const std::string tag = "untold" + std::to_string(++serial_);
+    PackageSpec spec;
+    spec.silent = c.silent;
+    spec.default_dir = inst_ + std::to_string(serial_);
+    spec.files = {{"readme.txt", "read me"}};
+    spec.commands = "|nosuchtool.exe /register|readme.txt" + RecordCommand(tag);
+    const std::string setup = dir_ + "\\unattended" + std::to_string(serial_) + ".exe";
+    const std::string log = dir_ + "\\unattended" + std::to_string(serial_) + ".log";
+    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    ASSERT_TRUE(installer_.Start("\"" + setup + "\" " + c.switches + " \"/log=" + log + "\""));
+    // Only the dialog of /passive, showing its progress, until the end.
+    HWND shown = nullptr;
+    while (!installer_.Ended() && shown == nullptr) {
+      for (HWND w : installer_.VisibleWindows()) {
+        if (GetDlgItem(w, IDC_DIRECTORY) == nullptr) shown = w;
+      }
+      Sleep(5);
+    }
+    ASSERT_EQ(shown, nullptr) << quib_test::DescribeBox(shown).text;
+    EXPECT_EQ(installer_.WaitForExit(), 0);
+    EXPECT_TRUE(ReadRecord(records_, tag, 10000).found);
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(logged.find("\r\nNot started: nosuchtool.exe /register: "), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("\r\nNot started: readme.txt: "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\nOutcome: installed, exit code 0\r\n"), std::string::npos) << logged;
   }
 }
 

@@ -18,7 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quib::HeaderOffset;
+using quib::kHeaderSize;
 using quib::kPackageOffset;
+using quib::kSilentOffset;
+using quib::kU32Size;
 using quib_test::BothMakersTest;
 using quib_test::kBanner;
 using quib_test::kLinuxMaker;
@@ -101,7 +105,7 @@ TEST_F(BothMakersTest, AFullScriptGivesTheSameQUIBfile) {
   EXPECT_EQ(records[0].bytes, quib_test::NoiseBytes(3000, 2) + std::string(5000, 'x'));
   EXPECT_EQ(records[1].bytes, quib_test::NoiseBytes(70000, 1));
   EXPECT_EQ(commands, "|$SYSDIR\\regsvr32.exe /s $INSTDIR\\B.dll|readme.txt");
-  EXPECT_EQ(U32At(f, kPackageOffset + 9 + 260 + 256), 1u);  // silent
+  EXPECT_EQ(U32At(f, kPackageOffset + HeaderOffset(true) + kSilentOffset), 1u);
 }
 
 TEST_F(BothMakersTest, TheShippedDemoBuilds) {
@@ -266,7 +270,8 @@ TEST_F(BothMakersTest, EmptyScriptWritesAPackageWithoutFiles) {
                        std::to_string(f.size()) +
                        " bytes!\n"
                        "\nmakeQUIB succeeded\n");
-  EXPECT_EQ(f.size(), kPackageOffset + 8 + 1 + 256 + 8 + 4 + 1);
+  // No record, and the command list of its zero byte alone.
+  EXPECT_EQ(f.size(), kPackageOffset + HeaderOffset(false) + kHeaderSize + kU32Size + 1);
   EXPECT_TRUE(Records(f).empty());
 }
 

@@ -1,5 +1,5 @@
-// Test fixtures of the maker: a fresh current directory, and the settings
-// and file table of one run.
+// Test fixtures of the maker: the settings and file table of one run, on a
+// disk held in memory or in a fresh current directory of the real disk.
 #ifndef QUIB_TESTS_MAKER_FIXTURE_H_
 #define QUIB_TESTS_MAKER_FIXTURE_H_
 
@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "maker/disk.h"
 #include "maker/file_table.h"
 #include "maker/maker_settings.h"
+#include "tests/memory_disk.h"
 #include "tests/test_util.h"
 
 namespace quib_test {
@@ -35,18 +37,28 @@ class InTempDirTest : public ::testing::Test {
   std::filesystem::path old_dir_;
 };
 
-// Adds the maker's settings, at their initial values, and an empty table.
-class MakerTest : public InTempDirTest {
+// Gives each test a disk of its own, held in memory: `files_` to set it up
+// and look at it, `disk_` to pass to the maker.
+class InMemoryDiskTest : public ::testing::Test {
+ protected:
+  MemoryDisk files_;
+  const quib::MakerDisk* disk_ = &files_.disk;
+};
+
+// Adds to `Base` the maker's settings, at their initial values, and an
+// empty table, whose entries are released after the test.
+template <typename Base>
+class WithMakerRun : public Base {
  protected:
   void SetUp() override {
-    InTempDirTest::SetUp();
+    Base::SetUp();
     quib::InitMakerSettings(&settings_);
     memset(&table_, 0, sizeof(table_));
   }
   void TearDown() override {
     for (int32_t i = 0; i < table_.count; ++i) free(table_.entries[i].data);
     free(table_.entries);
-    InTempDirTest::TearDown();
+    Base::TearDown();
   }
 
   // Entry `i`'s data inflated, or "<bad stream>".
@@ -58,6 +70,12 @@ class MakerTest : public InTempDirTest {
   quib::MakerSettings settings_;
   quib::FileTable table_;
 };
+
+// A run in a fresh current directory of the real disk.
+using MakerTest = WithMakerRun<InTempDirTest>;
+
+// A run on a disk held in memory.
+using MemoryMakerTest = WithMakerRun<InMemoryDiskTest>;
 
 }  // namespace quib_test
 

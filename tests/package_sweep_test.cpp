@@ -86,21 +86,24 @@ TEST_F(PackageSweepTest, EveryCutGivesTheCodeOfItsPlace) {
 
 TEST_F(PackageSweepTest, ChangedHeaderFieldsNeverGoPastAField) {
   const size_t start = kPackageOffset;
-  const size_t first = quib_test::ReadPackageLayout(package_).records[0].offset;
+  const quib_test::PackageLayout layout = quib_test::ReadPackageLayout(package_);
+  const size_t header = start + HeaderOffset(layout.default_dir != 0);
+  const size_t first = layout.records[0].offset;
+  const size_t sizes = layout.records[0].sizes;
   struct Field {
     const char* what;
     size_t offset;
   } fields[] = {
-      {"magic", start},
-      {"presence", start + 8},
-      {"default directory", start + 9},
-      {"Name", start + 9 + 260},
-      {"Text", start + 9 + 260 + 128},
-      {"silent flag", first - 8},
-      {"number of files", first - 4},
-      {"name length", first},
-      {"compressed size", first + 4 + 8},
-      {"uncompressed size", first + 4 + 8 + 4},
+      {"magic", start + kMagicOffset},
+      {"presence", start + kPresenceOffset},
+      {"default directory", start + kDefaultDirOffset},
+      {"Name", header + kNameOffset},
+      {"Text", header + kTextOffset},
+      {"silent flag", header + kSilentOffset},
+      {"number of files", header + kFileCountOffset},
+      {"name length", first + kRecordNameLengthOffset},
+      {"compressed size", sizes},
+      {"uncompressed size", sizes + kUncompressedSizeOffset},
   };
   const uint32_t values[] = {0,          1,          7,          127,       128,        255,
                              260,        261,        2080,       2081,      0x7FFFFFFF, 0x80000000,

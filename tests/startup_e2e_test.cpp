@@ -167,6 +167,8 @@ TEST_F(StartupTest, DemoPackageInstallsThroughItsDialog) {
   const std::string target = dir_ + "\\Harbek";
   quib_test::SetItemText(dialog, IDC_DIRECTORY, target);
   Press(dialog, IDOK);
+  quib_test::AnswerInstalled(installer, "Demo Visualizer",
+                             quib_test::InstalledText("Demo Visualizer", target + "\\"));
   EXPECT_EQ(installer.WaitForExit(), 0);
   // The read-me opens once the files are in place; it is closed again here.
   const DWORD notepad = WaitForChild(installer.pid(), "notepad.exe", 5000);

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "stub/resources/resource.h"
+#include "tests/screenshot.h"
 
 namespace quib_test {
 
@@ -190,6 +191,94 @@ bool ShowsIcon(HWND window) {
   bool shown = false;
   EnumChildWindows(window, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
   return shown;
+}
+
+// Sets *found to `child` when it is a visible icon control.
+static BOOL CALLBACK FindIconControl(HWND child, LPARAM found) {
+  char cls[16] = {0};
+  GetClassNameA(child, cls, sizeof(cls));
+  if (lstrcmpiA(cls, "Static") == 0 &&
+      (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool Uncovered(HWND window) {
+  RECT rect;
+  if (!GetWindowRect(window, &rect)) return false;
+  const HWND root = GetAncestor(window, GA_ROOT);
+  for (LONG y = rect.top; y < rect.bottom; y += 4) {
+    for (LONG x = rect.left; x < rect.right; x += 4) {
+      if (GetAncestor(WindowFromPoint(POINT{x, y}), GA_ROOT) != root) return false;
+    }
+  }
+  return true;
+}
+
+// The sign that the screen shows in the rectangle of the icon control
+// `icon`, by its colours, or 0.
+static char SignOnScreen(HWND icon) {
+  const Image image = CaptureWindow(icon);
+  int blue = 0, yellow = 0;
+  for (size_t i = 0; i + 3 <= image.rgb.size(); i += 3) {
+    const int r = (unsigned char)image.rgb[i], g = (unsigned char)image.rgb[i + 1],
+              b = (unsigned char)image.rgb[i + 2];
+    if (b > r + 60 && b > g + 20) ++blue;
+    if (r > 160 && g > 130 && b + 80 < g) ++yellow;
+  }
+  // A sign fills a good part of its 32 by 32 pixels with its colour.
+  if (blue > 100 && blue > 4 * yellow) return 'i';
+  if (yellow > 100 && yellow > 4 * blue) return '!';
+  return 0;
+}
+
+char IconSign(HWND box) {
+  HWND icon = nullptr;
+  EnumChildWindows(box, FindIconControl, reinterpret_cast<LPARAM>(&icon));
+  if (icon == nullptr) return 0;
+  // The screen is read, which the tests that run at the same time share,
+  // with their boxes at its centre: the box goes to the lower right corner,
+  // above every other window, and is painted again. A look counts when
+  // nothing lay over the icon, before or after it was taken, and it saw a
+  // sign, the same as the look before: where a window has just gone, or
+  // where the box has just painted, the screen may lag behind for a moment.
+  // A box that shows no sign is looked at for 5 s.
+  RECT rect;
+  GetWindowRect(box, &rect);
+  SetWindowPos(box, HWND_TOPMOST, GetSystemMetrics(SM_CXSCREEN) - (rect.right - rect.left),
+               GetSystemMetrics(SM_CYSCREEN) - (rect.bottom - rect.top), 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  char last = 0;
+  for (int look = 0; look < 100; ++look) {
+    WaitUntilIdle(box);
+    const char sign = Uncovered(icon) ? SignOnScreen(icon) : 0;
+    if (sign != 0 && Uncovered(icon) && sign == last) return sign;
+    last = Uncovered(icon) ? sign : 0;
+    Sleep(50);
+  }
+  ADD_FAILURE() << "no sign seen in the box's icon, or other windows lay over it";
+  return 0;
+}
+
+std::string InstalledText(const std::string& name, const std::string& install_dir,
+                          const std::vector<std::string>& not_started) {
+  std::string text = name + " was installed in:\r\n" + install_dir;
+  for (const std::string& line : not_started) text += "\r\n\r\n" + line;
+  return text;
+}
+
+void AnswerInstalled(const InstallerProcess& installer, const std::string& name,
+                     const std::string& text, bool warning) {
+  const Box box = installer.WaitForBox();
+  ASSERT_NE(box.window, nullptr) << "no box after installing " << name;
+  EXPECT_EQ(box.caption, name);
+  EXPECT_EQ(box.text, text);
+  EXPECT_TRUE(box.has_ok && !box.has_abort && !box.has_retry && !box.has_ignore) << box.text;
+  EXPECT_EQ(IconSign(box.window), warning ? '!' : 'i') << box.text;
+  installer.Answer(box, IDOK);
 }
 
 HWND WaitForBrowser(const InstallerProcess& installer, const std::string& title) {

@@ -94,6 +94,27 @@ bool WaitUntilGone(HWND window, DWORD timeout_ms = 30000);
 // that holds an icon.
 bool ShowsIcon(HWND window);
 
+// Whether the screen shows `window` or its window at every fourth pixel of
+// the rectangle of `window`, no other window lying over it.
+bool Uncovered(HWND window);
+
+// The sign that the icon of the message box `box` shows, told by its
+// colours: 'i' for the information sign (blue), '!' for the warning sign
+// (yellow), 0 for none or another.
+char IconSign(HWND box);
+
+// The text of the box that ends an install from the dialog: that `name`
+// was installed in `install_dir` (which ends with a backslash), then, after
+// a blank line each, the log's lines of the commands that were not started.
+std::string InstalledText(const std::string& name, const std::string& install_dir,
+                          const std::vector<std::string>& not_started = {});
+
+// Waits for the box that ends an install from the dialog of `installer`,
+// expects the caption `name`, the text `text`, the OK button alone and the
+// information sign (the warning sign when `warning`), and presses OK.
+void AnswerInstalled(const InstallerProcess& installer, const std::string& name,
+                     const std::string& text, bool warning = false);
+
 // The folder browser of `installer`, the dialog-class window with a folder
 // tree, once it has the title `title`, which is set as the browser starts;
 // null, with a test failure, when none came.

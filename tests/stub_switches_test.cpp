@@ -111,11 +111,11 @@ TEST_F(SwitchesTest, EachOutcomeHasItsExitCode) {
   std::string bytes = quib_test::MakePackage(no_memory, dir_);
   // More than a 32-bit process can allocate in one block, for a.txt.
   const quib_test::PackageLayout layout = quib_test::ReadPackageLayout(bytes);
-  quib_test::PutU32(&bytes, layout.records[0].sizes + 4, 0xFFFFFFF0u);
+  quib_test::PutU32(&bytes, layout.records[0].sizes + kUncompressedSizeOffset, 0xFFFFFFF0u);
   const std::string no_memory_setup = dir_ + "\\nomemory.exe";
   quib_test::WriteFile(no_memory_setup, bytes);
   std::string broken = quib_test::MakePackage(Small(), dir_);
-  const size_t stream = quib_test::ReadPackageLayout(broken).records[1].sizes + 8;
+  const size_t stream = quib_test::ReadPackageLayout(broken).records[1].data;
   broken[stream + 2] = (char)~broken[stream + 2];
   const std::string broken_setup = dir_ + "\\broken.exe";
   quib_test::WriteFile(broken_setup, broken);

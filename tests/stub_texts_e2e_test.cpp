@@ -66,20 +66,6 @@ BOOL CALLBACK FindTextControl(HWND child, LPARAM param) {
   return TRUE;
 }
 
-// Whether the screen shows `window` or its window at every fourth pixel of
-// the rectangle of `window`, no other window lying over it.
-bool Uncovered(HWND window) {
-  RECT rect;
-  if (!GetWindowRect(window, &rect)) return false;
-  const HWND root = GetAncestor(window, GA_ROOT);
-  for (LONG y = rect.top; y < rect.bottom; y += 4) {
-    for (LONG x = rect.left; x < rect.right; x += 4) {
-      if (GetAncestor(WindowFromPoint(POINT{x, y}), GA_ROOT) != root) return false;
-    }
-  }
-  return true;
-}
-
 // Width in pixels of `text` drawn on one line into `dc` as a message box
 // draws its text, tabs expanded.
 int DrawnWidth(HDC dc, const std::string& text) {
@@ -133,17 +119,25 @@ TEST_F(TextsTest, TheRowsOfTheHelpBoxLineUp) {
   ASSERT_NE(text, nullptr);
   // The pictures come from the screen, which the windows of other tests
   // share: the box goes above them all, and the pictures count once no
-  // window lay over the box, before or after they were taken.
+  // window lay over the box, before or after they were taken, and the box,
+  // painted again, shows the same. (Where a window has just gone, the
+  // screen shows it until the box has painted that part again.)
   SetWindowPos(box.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  quib_test::Image shot, whole;
-  for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
+  const auto paint = [&box] {
     RedrawWindow(box.window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(300);
-    if (!Uncovered(box.window)) continue;
+  };
+  quib_test::Image shot, whole;
+  for (int attempt = 0; attempt < 10 && shot.width == 0; ++attempt) {
+    paint();
+    if (!quib_test::Uncovered(box.window)) continue;
     shot = quib_test::CaptureWindow(text);
     whole = quib_test::CaptureWindow(box.window);
-    if (!Uncovered(box.window)) shot = quib_test::Image();
+    paint();
+    if (!quib_test::Uncovered(box.window) || quib_test::CaptureWindow(text).rgb != shot.rgb) {
+      shot = quib_test::Image();
+    }
   }
   const std::string shots = FromUnix(QUIB_SCREENSHOT_DIR);
   CreateDirectoryA(shots.c_str(), nullptr);
@@ -288,6 +282,53 @@ TEST_F(TextsTest, TheSampleLogOfTheDocsIsWhatTheDemoWrites) {
     EXPECT_EQ(i < written.size() ? written[i] : "<no line>",
               i < expected.size() ? expected[i] : "<no line>")
         << "line " << i + 1 << " of the log, against the sample's";
+  }
+}
+
+// The boxes at the end of an install in docs/windows.md, line by line, with
+// the directory and the reasons of this machine: a package of the demo's
+// Name installed through its dialog, once with no command and once with a
+// program that does not exist and a document.
+TEST_F(TextsTest, TheClosingBoxesOfTheDocsAreWhatTheInstallerShows) {
+  const std::string doc = quib_test::ReadFile(FromUnix(QUIB_SOURCE_DIR "/docs/windows.md"));
+  const size_t section = doc.find("\n## The end of an install\n");
+  ASSERT_NE(section, std::string::npos) << "docs/windows.md tells nothing of the end";
+  const char* const commands[] = {"", "|nosuchtool.exe /register|readme.txt"};
+  size_t at = section;
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    at = doc.find("```\n", at);
+    ASSERT_NE(at, std::string::npos) << "too few boxes in the docs";
+    const size_t end = doc.find("\n```", at + 4);
+    ASSERT_NE(end, std::string::npos);
+    std::string expected;
+    for (std::string line : Lines(doc.substr(at + 4, end + 1 - (at + 4)), "\n")) {
+      line = ReplaceAll(line, "C:\\Program Files\\Harbek\\", inst_ + "\\");
+      // The reason in this system's words.
+      const size_t code_at = line.rfind(" (Windows error ");
+      const size_t reason_at = line.rfind(": ", code_at);
+      if (code_at != std::string::npos && reason_at != std::string::npos) {
+        const unsigned long error = strtoul(line.c_str() + code_at + 16, nullptr, 10);
+        line = line.substr(0, reason_at + 2) + quib_test::ReasonText(error);
+      }
+      expected += (expected.empty() ? "" : "\r\n") + line;
+    }
+    at = end + 4;
+
+    quib_test::PackageSpec spec;
+    spec.name = "Demo Visualizer";
+    spec.default_dir = inst_;
+    spec.files = {{"readme.txt", "read me"}};
+    spec.commands = command;
+    const std::string setup = dir_ + "\\demo" + std::to_string(++serial_) + ".exe";
+    quib_test::WriteFile(setup, quib_test::MakePackage(spec, dir_));
+    InstallerProcess installer;
+    ASSERT_TRUE(installer.Start("\"" + setup + "\""));
+    const HWND dialog = installer.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    quib_test::Press(dialog, IDOK);
+    quib_test::AnswerInstalled(installer, "Demo Visualizer", expected, *command != 0);
+    EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
   }
 }
 
