@@ -66,7 +66,9 @@ set(STUB_INFLATE quib_stub_inflate_${STUB_INFLATER})
 add_library(quib_stub_core_objects OBJECT
   stub/command_line.cpp
   stub/install_log.cpp
+  stub/last_error_win32.cpp
   stub/install_log_win32.cpp
+  stub/end_run_win32.cpp
   stub/package_loader.cpp
   format/package_parser.cpp
   stub/path_variables.cpp

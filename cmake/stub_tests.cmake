@@ -23,6 +23,7 @@ add_executable(load_dll tests/stub_load_dll.cpp)
 add_executable(stub_tests
   stub/command_line_test.cpp
   stub/install_log_test.cpp
+  stub/end_run_test.cpp
   stub/package_loader_test.cpp
   stub/path_variables_test.cpp
   stub/text_search_test.cpp

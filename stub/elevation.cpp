@@ -5,9 +5,11 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/command_line.h"
+#include "stub/end_run.h"
 #include "stub/exit_codes.h"
 #include "stub/file_placement.h"
 #include "stub/install_log.h"
+#include "stub/last_error.h"
 #include "stub/package.h"
 #include "stub/resources/resource.h"
 

@@ -4,9 +4,11 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/end_run.h"
 #include "stub/exit_codes.h"
 #include "stub/inflate.h"
 #include "stub/install_log.h"
+#include "stub/last_error.h"
 #include "stub/path_variables.h"
 #include "stub/resources/resource.h"
 #include "stub/text_search.h"

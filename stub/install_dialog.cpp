@@ -5,6 +5,7 @@
 
 #include "format/quib_format.h"
 #include "stub/command_line.h"
+#include "stub/end_run.h"
 #include "stub/exit_codes.h"
 #include "stub/install_log.h"
 #include "stub/install_run.h"

@@ -1,7 +1,8 @@
 // The installer's plain-text log (/log=FILE): what was installed where, each
 // file placed, skipped or failed with its reason, each command started or
 // not, and how the run ended. The lines are made here, apart from where
-// they go; install_log_win32.cpp opens the file and ends the run.
+// they go; install_log_win32.cpp opens the file. How the run ends is
+// end_run.h's.
 #ifndef QUIB_STUB_INSTALL_LOG_H_
 #define QUIB_STUB_INSTALL_LOG_H_
 
@@ -54,11 +55,7 @@ extern char g_log_line[kLogLineSize];
 // as written; the list is split in place, so it is told once.
 void LogOutcome(unsigned exit_code);
 
-// AppendReason and what follows are the Windows half (install_log_win32.cpp).
-
-// The calling thread's last Windows error; never 0, so that a failure
-// that sets none still counts as one (ERROR_GEN_FAILURE then).
-uint32_t LastError();
+// AppendReason and OpenInstallLog are the Windows half (install_log_win32.cpp).
 
 // Opens `path` (which others may read and add to while it is open) as the
 // log of this run: created anew, with its first line, or with `append` set
@@ -66,15 +63,6 @@ uint32_t LastError();
 // started it); each line is added at its end. A log that cannot be opened
 // is no log. An empty path does nothing.
 void OpenInstallLog(const char* path, int append);
-
-// Shows the message box `text` under `caption` with the MessageBoxA
-// `type`, owned by `owner` (may be null), and returns the answer; shows
-// nothing and returns IDABORT when nobody is asked (Unattended), which
-// ends the run where a question was asked.
-int ShowMessage(void* owner, const char* text, const char* caption, unsigned type);
-
-// Logs the outcome `exit_code` and ends the process with it.
-[[noreturn]] void EndRun(unsigned exit_code);
 
 }  // namespace quib
 

@@ -3,7 +3,6 @@
 #include "stub/install_log.h"
 
 #include "format/text_field.h"
-#include "stub/command_line.h"
 
 namespace quib {
 
@@ -16,11 +15,6 @@ void WriteToFile(void* file, const char* line, uint32_t length) {
 }
 
 }  // namespace
-
-uint32_t LastError() {
-  const DWORD error = GetLastError();
-  return error != 0 ? error : ERROR_GEN_FAILURE;
-}
 
 void AppendReason(char* out, size_t cap, size_t* len, uint32_t error) {
   // The system's own text, in the user's language, without its line break.
@@ -50,17 +44,6 @@ void OpenInstallLog(const char* path, int append) {
   g_log.sink = WriteToFile;
   g_log.context = file;
   if (!append) LogLine("QUIB installer log", "", 0);
-}
-
-int ShowMessage(void* owner, const char* text, const char* caption, unsigned type) {
-  if (Unattended()) return IDABORT;
-  return MessageBoxA(static_cast<HWND>(owner), text, caption, type);
-}
-
-void EndRun(unsigned exit_code) {
-  LogOutcome(exit_code);
-  // The log's handle closes with the process, its lines already written.
-  ExitProcess(exit_code);
 }
 
 }  // namespace quib

@@ -7,6 +7,7 @@
 #include "format/quib_format.h"
 #include "format/text_field.h"
 #include "stub/command_line.h"
+#include "stub/end_run.h"
 #include "stub/exit_codes.h"
 #include "stub/host_directory.h"
 #include "stub/install_dialog.h"
