@@ -10,27 +10,11 @@
 
 #include "format/text_field.h"
 #include "format/package_parser.h"
+#include "fuzz/memory_reader.h"
 
 namespace {
 
 using namespace quib;
-
-// The input as a PackageReadFn context.
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-// PackageReadFn over a MemoryReader.
-uint32_t ReadFromMemory(void* context, void* dst, uint32_t n) {
-  MemoryReader* reader = static_cast<MemoryReader*>(context);
-  const size_t left = reader->size - reader->position;
-  const size_t got = n < left ? n : left;
-  if (got > 0) memcpy(dst, reader->data + reader->position, got);
-  reader->position += got;
-  return (uint32_t)got;
-}
 
 // Largest block handed out. A package may ask for up to 4 GB at once, and
 // the installer then finds no memory; this allocator plays that part above
