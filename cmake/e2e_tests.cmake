@@ -3,7 +3,7 @@
 # them, the stub image step, and two builds of the programs compared.
 
 add_executable(maker_e2e_tests tests/maker_e2e_test.cpp tests/name_rules_e2e_test.cpp
-  tests/tree_e2e_test.cpp tests/inspect_e2e_test.cpp tests/mistakes_e2e_test.cpp
+  tests/tree_e2e_test.cpp tests/quibfile_commands_e2e_test.cpp tests/mistakes_e2e_test.cpp
   tests/both_makers.cpp tests/package_builder.cpp tests/package_reader.cpp tests/test_util.cpp
   tests/gtest_main.cpp)
 target_link_libraries(maker_e2e_tests PRIVATE gtest ZLIB::ZLIB)

@@ -19,8 +19,8 @@ add_executable(package_parser_fuzzer
   format/package_parser.cpp)
 
 # The reader of --list, --verify and --extract, from the maker's library.
-add_executable(package_inspect_fuzzer fuzz/package_inspect_fuzzer.cpp)
-target_link_libraries(package_inspect_fuzzer PRIVATE quib_maker)
+add_executable(quibfile_commands_fuzzer fuzz/quibfile_commands_fuzzer.cpp)
+target_link_libraries(quibfile_commands_fuzzer PRIVATE quib_maker)
 
 # The stub's two inflaters, each against the system's zlib: libdeflate's
 # decompressor as the stub builds it (cmake/libdeflate.cmake), and zlib's
@@ -45,7 +45,7 @@ target_compile_options(quib_fuzz_zlib PRIVATE ${FUZZ_FLAGS} $<$<COMPILE_LANGUAGE
 add_executable(inflate_zlib_fuzzer fuzz/inflate_fuzzer.cpp)
 target_link_libraries(inflate_zlib_fuzzer PRIVATE quib_fuzz_zlib ZLIB::ZLIB)
 
-foreach(target script_reader_fuzzer package_parser_fuzzer package_inspect_fuzzer
+foreach(target script_reader_fuzzer package_parser_fuzzer quibfile_commands_fuzzer
     inflate_libdeflate_fuzzer inflate_zlib_fuzzer)
   target_compile_options(${target} PRIVATE ${FUZZ_FLAGS})
   target_link_options(${target} PRIVATE ${FUZZ_FLAGS})

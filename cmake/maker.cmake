@@ -51,7 +51,7 @@ add_library(quib_maker STATIC
   maker/explain.cpp
   maker/extract_paths.cpp
   maker/file_table.cpp
-  maker/inspect.cpp
+  maker/quibfile_commands.cpp
   maker/install_limit.cpp
   maker/keywords.cpp
   maker/maker_options.cpp

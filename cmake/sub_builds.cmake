@@ -100,9 +100,9 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
   endforeach()
   # The reader of --list, --verify and --extract from the package parser's
   # seed corpus.
-  add_test(NAME fuzz.package_inspect
-    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/package_inspect_fuzzer
-      ${CMAKE_SOURCE_DIR}/fuzz/corpus/package_parser ${FUZZ_BUILD_DIR}/run_package_inspect
+  add_test(NAME fuzz.quibfile_commands
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/quibfile_commands_fuzzer
+      ${CMAKE_SOURCE_DIR}/fuzz/corpus/package_parser ${FUZZ_BUILD_DIR}/run_quibfile_commands
       -max_total_time=10)
   # Both inflaters from one seed corpus of zlib streams.
   foreach(inflater libdeflate zlib)

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "format/package_parser.h"
+#include "fuzz/memory_reader.h"
 #include "maker/extract_paths.h"
 #include "maker/name_rules.h"
 #include "maker/package_check.h"
@@ -22,23 +23,6 @@
 namespace {
 
 using namespace quib;
-
-// The input as a PackageReadFn context.
-struct MemoryReader {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-// PackageReadFn over a MemoryReader.
-uint32_t ReadFromMemory(void* context, void* dst, uint32_t n) {
-  MemoryReader* reader = static_cast<MemoryReader*>(context);
-  const size_t left = reader->size - reader->position;
-  const size_t got = n < left ? n : left;
-  if (got > 0) memcpy(dst, reader->data + reader->position, got);
-  reader->position += got;
-  return (uint32_t)got;
-}
 
 // PackageAllocFn on malloc and calloc that finds no memory above 1 MB, as
 // the installer finds none for a block of gigabytes.

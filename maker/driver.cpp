@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "maker/explain.h"
-#include "maker/inspect.h"
+#include "maker/quibfile_commands.h"
 #include "maker/maker_options.h"
 #include "maker/maker_settings.h"
 #include "maker/name_rules.h"

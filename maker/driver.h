@@ -1,5 +1,5 @@
 // The maker's command line: one QUIBscript in, one QUIBfile out; or a look
-// inside a QUIBfile (inspect.h).
+// inside a QUIBfile (quibfile_commands.h).
 #ifndef QUIB_MAKER_DRIVER_H_
 #define QUIB_MAKER_DRIVER_H_
 

@@ -1,4 +1,4 @@
-#include "maker/inspect.h"
+#include "maker/quibfile_commands.h"
 
 #include <errno.h>
 #include <inttypes.h>

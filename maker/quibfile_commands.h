@@ -5,8 +5,8 @@
 // it: a file that cannot be opened (on standard error, as the maker
 // reports every file it cannot open), that is no QUIBfile of this maker,
 // or that is cut or damaged.
-#ifndef QUIB_MAKER_INSPECT_H_
-#define QUIB_MAKER_INSPECT_H_
+#ifndef QUIB_MAKER_QUIBFILE_COMMANDS_H_
+#define QUIB_MAKER_QUIBFILE_COMMANDS_H_
 
 namespace quib {
 
@@ -31,4 +31,4 @@ int ExtractQuibfile(const char* path, const char* dir, int replace);
 
 }  // namespace quib
 
-#endif  // QUIB_MAKER_INSPECT_H_
+#endif  // QUIB_MAKER_QUIBFILE_COMMANDS_H_

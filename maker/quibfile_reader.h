@@ -2,7 +2,7 @@
 // data at kPackageOffset read by the installer's own parser, ParsePackage,
 // with the field where the reading stopped, so that a damaged package is
 // told by what is wrong with it and where. The reader under --list,
-// --verify and --extract (inspect.h).
+// --verify and --extract (quibfile_commands.h).
 #ifndef QUIB_MAKER_QUIBFILE_READER_H_
 #define QUIB_MAKER_QUIBFILE_READER_H_
 

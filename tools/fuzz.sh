@@ -9,11 +9,11 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh fuzz
 bash tools/build.sh
 [ $# -gt 0 ] || set -- -runs=1000000
-for target in script_reader package_parser package_inspect inflate_libdeflate inflate_zlib; do
+for target in script_reader package_parser quibfile_commands inflate_libdeflate inflate_zlib; do
   corpus=$target
   case $target in
     inflate_*) corpus=inflate ;;
-    package_inspect) corpus=package_parser ;;
+    quibfile_commands) corpus=package_parser ;;
   esac
   fuzz/run.sh "build/fuzz/${target}_fuzzer" "fuzz/corpus/$corpus" "build/fuzz/long_$target" "$@"
 done
