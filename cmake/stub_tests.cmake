@@ -163,6 +163,12 @@ add_test(NAME win32.large_address_aware
 add_test(NAME win32.stub_pe_layout
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DSTUB=$<TARGET_FILE:quibstub>
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_pe.cmake)
+# The stub's headers in its first 512 bytes, moved there from lld's layout
+# with nothing else changed.
+add_test(NAME win32.stub_compact_headers
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/compact_pe_headers_test.py
+    ${CMAKE_SOURCE_DIR}/cmake/compact_pe_headers.py ${CMAKE_BINARY_DIR}/quibstub.lld.exe
+    $<TARGET_FILE:quibstub>)
 # Every QUIBfile carries libdeflate's licence notice.
 add_test(NAME win32.stub_carries_libdeflate_notice
   COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
