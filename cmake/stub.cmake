@@ -78,6 +78,10 @@ add_library(quib_stub_core_objects OBJECT
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/elevation.cpp
+  stub/uninstall_entry.cpp
+  stub/install_record.cpp
+  stub/uninstall.cpp
+  format/uninstall_record.cpp
   stub/install_dialog.cpp
   stub/host_directory.cpp
   stub/system_dlls.cpp)

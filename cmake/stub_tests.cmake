@@ -137,6 +137,15 @@ target_compile_definitions(stub_startup_tests PRIVATE
 gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
   PROPERTIES RESOURCE_LOCK wine_registry)
 
+# The uninstall entry and the uninstaller that every install leaves, run
+# whole, and started by Wine's own uninstaller program. Their message boxes
+# come and go in the middle of the screen, where the picture of the /? box
+# is taken (stub_texts_tests, below): never beside it.
+add_executable(stub_uninstall_tests tests/uninstall_e2e_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_uninstall_tests PRIVATE quib_stub_test_util)
+gtest_discover_tests(stub_uninstall_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK screen_middle)
+
 # Attacks on the package loader: every cut point of a package.
 add_executable(package_sweep_tests tests/package_sweep_test.cpp tests/gtest_main_win32.cpp)
 target_link_libraries(package_sweep_tests PRIVATE quib_stub_core quib_stub_test_util)
@@ -197,7 +206,8 @@ target_compile_definitions(stub_texts_tests PRIVATE
   "QUIB_EXAMPLES_DIR=\"${CMAKE_SOURCE_DIR}/examples\""
   "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\""
   "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
-gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK screen_middle)
 
 # The tests above run in the build's 64-bit prefix, where the stub runs
 # under WOW64 as on 64-bit Windows 10 and 11 (cmake/wine-run.in). These run
@@ -215,6 +225,8 @@ foreach(target stub_prefix_tests stub_command_tests)
     PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)
 endforeach()
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32})
+gtest_discover_tests(stub_uninstall_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   PROPERTIES ${ON_WIN32})
 gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   PROPERTIES ${ON_WIN32} FIXTURES_REQUIRED immutable_dir)
