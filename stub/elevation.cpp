@@ -11,7 +11,6 @@
 #include "stub/install_log.h"
 #include "stub/last_error.h"
 #include "stub/package.h"
-#include "stub/package_loader.h"
 #include "stub/resources/resource.h"
 
 namespace quib {
@@ -114,9 +113,6 @@ int EnsureInstallRights(HWND window, const char* install_dir) {
   UpdateWindow(GetDlgItem(window, IDC_STATUS));
   const HANDLE elevated = StartElevated(window, install_dir, &error);
   if (elevated != nullptr) {
-    // The elevated run may move the file (an uninstaller moves itself),
-    // which this run's handle to it would keep it from.
-    CloseHandle(g_own_file);
     // That run shows its own progress, and logs on in the same log.
     ShowWindow(window, SW_HIDE);
     WaitForSingleObject(elevated, INFINITE);

@@ -66,8 +66,9 @@ HANDLE OpenByLongName(wchar_t* name) {
     path[0] = path[1] = path[3] = '\\';
     path[2] = '?';
   }
-  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read the file too, and move it: the handle follows it.
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE g_own_file;

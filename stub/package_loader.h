@@ -22,8 +22,8 @@ int LoadPackage(const char* path, uint32_t offset);
 int LoadOwnPackage(uint32_t offset);
 
 // The stub's own file, open for reading since LoadOwnPackage (others may
-// read it too, nobody may move it); INVALID_HANDLE_VALUE or null when it
-// is not open.
+// read it too, and move it, an uninstaller itself); INVALID_HANDLE_VALUE
+// or null when it is not open.
 extern HANDLE g_own_file;
 
 // Reads the first kPackageOffset bytes of the own file, the stub image,
@@ -38,7 +38,8 @@ uint32_t ReadOwnFile(uint32_t offset, unsigned char* out, uint32_t n);
 const int kLongNameRoom = 6;
 
 // Opens the file `name` (a full path: on a drive, on a network share, or in
-// the "\\?\" form) for reading, as LoadPackage does, at any length: by
+// the "\\?\" form) for reading, as LoadPackage does but letting others
+// move it, at any length: by
 // the "\\?\" form of the path, which it writes into the kLongNameRoom
 // characters before `name` and over its first one. INVALID_HANDLE_VALUE
 // when it cannot be opened.

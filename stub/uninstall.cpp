@@ -134,7 +134,6 @@ void RunUninstall() {
   char temp[MAX_PATH];
   char moved[MAX_PATH];
   BuildUninstallerPath(self, dir, name);
-  CloseHandle(g_own_file);
   const char* left = self;
   if (GetTempPathA(sizeof(temp), temp) - 1 < sizeof(temp) - 1 &&
       GetTempFileNameA(temp, "qb", 0, moved)) {
