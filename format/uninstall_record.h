@@ -49,8 +49,7 @@ const uint32_t kRecordTailSize = kU32Size + 1;
 // Writes the head of a record into the kRecordHeadSize zero-filled bytes at
 // `out`: the install directory `install_dir` (ending with a backslash),
 // `name` and `count` paths to follow. Fields are cut to their width.
-void WriteRecordHead(unsigned char* out, const char* install_dir, const char* name,
-                     uint32_t count);
+void WriteRecordHead(unsigned char* out, const char* install_dir, const char* name, uint32_t count);
 
 // Writes the file record of `path` (zero-terminated, at most 259
 // characters), and of a backslash behind it when `directory` is 1, at

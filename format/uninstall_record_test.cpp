@@ -141,7 +141,8 @@ TEST_F(UninstallRecordTest, FieldsAndPathsKeepTheirWidths) {
   const std::string dir = "C:\\" + std::string(300, 'd');
   const std::string name(200, 'n');
   const std::string longest = "C:\\" + std::string(256, 'p');  // 259 characters
-  const std::string record = Record(name, dir, "", {longest, "C:\\" + std::string(255, 'q') + "\\"});
+  const std::string record =
+      Record(name, dir, "", {longest, "C:\\" + std::string(255, 'q') + "\\"});
   ASSERT_EQ(Parse(record, &settings_), kLoadOk);
   EXPECT_EQ(std::string(settings_.default_dir), dir.substr(0, 259));
   EXPECT_EQ(std::string(settings_.name), name.substr(0, 127));
@@ -153,8 +154,8 @@ TEST_F(UninstallRecordTest, FieldsAndPathsKeepTheirWidths) {
 // A record cut anywhere is no package: the uninstaller then removes
 // nothing.
 TEST_F(UninstallRecordTest, EveryCutOfARecordIsDamaged) {
-  const std::string record = Record("Cut", "C:\\Cut\\", "",
-                                    {"C:\\Cut\\", "C:\\Cut\\a.txt", "C:\\Cut\\b\\", "C:\\Cut\\b\\c"});
+  const std::string record = Record(
+      "Cut", "C:\\Cut\\", "", {"C:\\Cut\\", "C:\\Cut\\a.txt", "C:\\Cut\\b\\", "C:\\Cut\\b\\c"});
   ASSERT_EQ(Parse(record, &settings_), kLoadOk);
   for (size_t cut = 0; cut < record.size(); ++cut) {
     EXPECT_NE(Parse(record.substr(0, cut), &settings_), kLoadOk) << "cut at " << cut;

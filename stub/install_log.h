@@ -53,9 +53,9 @@ void LogLine(const char* label, const char* text, uint32_t error);
 extern char g_log_line[kLogLineSize];
 
 // Logs the outcome: what `exit_code` (one of exit_codes.h) means for an
-// install, or for a removal when g_removing, and the code. Before it, unless `exit_code` is kExitInstalled, each non-empty
-// command of g_commands_not_started gets "Not started: " and the command
-// as written; the list is split in place, so it is told once.
+// install, or for a removal when g_removing, and the code. Before it, unless `exit_code` is
+// kExitInstalled, each non-empty command of g_commands_not_started gets "Not started: " and the
+// command as written; the list is split in place, so it is told once.
 void LogOutcome(unsigned exit_code);
 
 // AppendReason and OpenInstallLog are the Windows half (install_log_win32.cpp).

@@ -554,8 +554,8 @@ TEST_F(UninstallTest, ADamagedOrChangedRecordRemovesNothing) {
   std::string changed = copy;
   changed[changed.size() / 2] ^= 1;
   for (const std::string& other : {changed, copy.substr(0, copy.size() - 1), copy + "x"}) {
-    RegSetValueExA(entry, "QUIBRecord", 0, REG_BINARY,
-                   reinterpret_cast<const BYTE*>(other.data()), (DWORD)other.size());
+    RegSetValueExA(entry, "QUIBRecord", 0, REG_BINARY, reinterpret_cast<const BYTE*>(other.data()),
+                   (DWORD)other.size());
     EXPECT_EQ(Uninstall(uninstaller, "/quiet"), (int)kExitDamaged) << other.size();
   }
   RegDeleteValueA(entry, "QUIBRecord");
