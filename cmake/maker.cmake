@@ -30,7 +30,8 @@ else()
   endif()
 endif()
 
-add_library(quib_format STATIC format/package_parser.cpp format/package_writer.cpp)
+add_library(quib_format STATIC format/package_parser.cpp format/package_writer.cpp
+  format/uninstall_record.cpp)
 
 # The fuzz build has no stub image and takes the maker's library alone.
 set(maker_stub_image "")
@@ -95,6 +96,7 @@ add_executable(maker_tests
   format/package_writer_test.cpp
   format/path_variables_test.cpp
   format/text_field_test.cpp
+  format/uninstall_record_test.cpp
   maker/command_program_test.cpp
   maker/compress_queue_test.cpp
   maker/disk_test.cpp

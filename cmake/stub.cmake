@@ -78,6 +78,10 @@ add_library(quib_stub_core_objects OBJECT
   stub/file_placement.cpp
   stub/install_run.cpp
   stub/elevation.cpp
+  stub/uninstall_entry.cpp
+  stub/install_record.cpp
+  stub/uninstall.cpp
+  format/uninstall_record.cpp
   stub/install_dialog.cpp
   stub/host_directory.cpp
   stub/system_dlls.cpp)
@@ -161,6 +165,13 @@ function(quib_add_stub name inflate)
     -s -Wl,--no-seh -Wl,--large-address-aware -Wl,-Xlink=/merge:.rdata=.text
     -Wl,-Xlink=/include:_kLibdeflateNotice -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
   target_link_libraries(${name} PRIVATE ${inflate} ${STUB_IMPORT_LIBRARIES})
+  # The PE headers right behind the DOS header, without lld's DOS program:
+  # with four sections they then fit in 512 bytes instead of 1,024.
+  # The file as lld left it stays beside the map, for the test of the move.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${name}.lld.exe
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/compact_pe_headers.py $<TARGET_FILE:${name}>
+    VERBATIM)
   add_dependencies(${name} quib_stub_imports)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${STUB_IMPORT_LIBRARIES})
 endfunction()

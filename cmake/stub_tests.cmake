@@ -137,6 +137,15 @@ target_compile_definitions(stub_startup_tests PRIVATE
 gtest_discover_tests(stub_startup_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
   PROPERTIES RESOURCE_LOCK wine_registry)
 
+# The uninstall entry and the uninstaller that every install leaves, run
+# whole, and started by Wine's own uninstaller program. Their message boxes
+# come and go in the middle of the screen, where the picture of the /? box
+# is taken (stub_texts_tests, below): never beside it.
+add_executable(stub_uninstall_tests tests/uninstall_e2e_test.cpp tests/gtest_main_win32.cpp)
+target_link_libraries(stub_uninstall_tests PRIVATE quib_stub_test_util)
+gtest_discover_tests(stub_uninstall_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK screen_middle)
+
 # Attacks on the package loader: every cut point of a package.
 add_executable(package_sweep_tests tests/package_sweep_test.cpp tests/gtest_main_win32.cpp)
 target_link_libraries(package_sweep_tests PRIVATE quib_stub_core quib_stub_test_util)
@@ -163,6 +172,12 @@ add_test(NAME win32.large_address_aware
 add_test(NAME win32.stub_pe_layout
   COMMAND ${CMAKE_COMMAND} -DREADOBJ=llvm-readobj-${QUIB_LLVM_VERSION} -DSTUB=$<TARGET_FILE:quibstub>
     -P ${CMAKE_SOURCE_DIR}/tests/check_stub_pe.cmake)
+# The stub's headers in its first 512 bytes, moved there from lld's layout
+# with nothing else changed.
+add_test(NAME win32.stub_compact_headers
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/compact_pe_headers_test.py
+    ${CMAKE_SOURCE_DIR}/cmake/compact_pe_headers.py ${CMAKE_BINARY_DIR}/quibstub.lld.exe
+    $<TARGET_FILE:quibstub>)
 # Every QUIBfile carries libdeflate's licence notice.
 add_test(NAME win32.stub_carries_libdeflate_notice
   COMMAND ${CMAKE_COMMAND} -DSTUB=$<TARGET_FILE:quibstub> -DNOTICE=${LIBDEFLATE_SOURCE_DIR}/COPYING
@@ -191,7 +206,8 @@ target_compile_definitions(stub_texts_tests PRIVATE
   "QUIB_EXAMPLES_DIR=\"${CMAKE_SOURCE_DIR}/examples\""
   "QUIB_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\""
   "QUIB_SCREENSHOT_DIR=\"${build_root}/screenshots\"")
-gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120)
+gtest_discover_tests(stub_texts_tests TEST_PREFIX "win32." DISCOVERY_TIMEOUT 120
+  PROPERTIES RESOURCE_LOCK screen_middle)
 
 # The tests above run in the build's 64-bit prefix, where the stub runs
 # under WOW64 as on 64-bit Windows 10 and 11 (cmake/wine-run.in). These run
@@ -209,6 +225,8 @@ foreach(target stub_prefix_tests stub_command_tests)
     PROPERTIES ${ON_WIN32} RESOURCE_LOCK wine_registry_win32)
 endforeach()
 gtest_discover_tests(stub_switches_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
+  PROPERTIES ${ON_WIN32})
+gtest_discover_tests(stub_uninstall_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   PROPERTIES ${ON_WIN32})
 gtest_discover_tests(stub_elevation_tests TEST_PREFIX "win32on32." DISCOVERY_TIMEOUT 120
   PROPERTIES ${ON_WIN32} FIXTURES_REQUIRED immutable_dir)

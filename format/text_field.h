@@ -44,6 +44,13 @@ inline size_t JoinText(char* out, size_t cap, const char* first, const char* sec
   return n;
 }
 
+// Copies the `n` bytes at `src` to `dst`; the two do not overlap.
+inline void CopyBytes(void* dst, const void* src, size_t n) {
+  unsigned char* d = static_cast<unsigned char*>(dst);
+  const unsigned char* s = static_cast<const unsigned char*>(src);
+  while (n-- > 0) *d++ = *s++;
+}
+
 // Sets `n` bytes at `dst` to zero.
 inline void ZeroBytes(void* dst, size_t n) {
   unsigned char* p = static_cast<unsigned char*>(dst);

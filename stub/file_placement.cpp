@@ -8,6 +8,7 @@
 #include "stub/exit_codes.h"
 #include "stub/inflate.h"
 #include "stub/install_log.h"
+#include "stub/install_record.h"
 #include "stub/last_error.h"
 #include "stub/path_variables.h"
 #include "stub/resources/resource.h"
@@ -47,32 +48,6 @@ void BuildTargetPath(char* target, const char* name, const char* install_dir) {
   }
 }
 
-// Asks what to do about `target`, which could not be placed for the Windows
-// error `error`. Returns only for retry (1) or ignore (0); abort ends the
-// run, and so does any failure when nobody is asked.
-int AskAbortRetryIgnore(const char* target, DWORD error) {
-  char message[kLogLineSize];
-  size_t len = 0;
-  message[0] = 0;
-  AppendText(message, sizeof(message), &len, kCannotOpenBeforePath);
-  AppendText(message, sizeof(message), &len, target);
-  AppendText(message, sizeof(message), &len, kCannotOpenAfterPath);
-  AppendText(message, sizeof(message), &len, "\n\n");
-  AppendReason(message, sizeof(message), &len, error);
-  // Unattended, the answer is abort.
-  const int answer =
-      ShowMessage(nullptr, message, "Error Installing", MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-  if (answer == IDRETRY) return 1;
-  if (answer != IDABORT) {
-    LogLine("Skipped: ", target, error);
-    return 0;
-  }
-  LogLine("Failed: ", target, error);
-  ShowMessage(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
-              MB_ICONWARNING);
-  EndRun(kExitFailed);
-}
-
 // Shows `message` as a fatal error, unless nobody is asked, logs the
 // stored name `name` of the file it is about with the Windows error `error`
 // as its reason, and ends the run with `exit_code`.
@@ -84,6 +59,32 @@ int AskAbortRetryIgnore(const char* target, DWORD error) {
 }
 
 }  // namespace
+
+int AskAbortRetryIgnore(const char* target, DWORD error) {
+  char message[kLogLineSize];
+  size_t len = 0;
+  message[0] = 0;
+  AppendText(message, sizeof(message), &len,
+             g_removing ? "Couldn't remove the file:\n\t\"" : kCannotOpenBeforePath);
+  AppendText(message, sizeof(message), &len, target);
+  AppendText(message, sizeof(message), &len, g_removing ? "\"" : kCannotOpenAfterPath);
+  AppendText(message, sizeof(message), &len, "\n\n");
+  AppendReason(message, sizeof(message), &len, error);
+  // Unattended, the answer is abort.
+  const int answer = ShowMessage(nullptr, message, g_removing ? g_package.name : "Error Installing",
+                                 MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+  if (answer == IDRETRY) return 1;
+  if (answer != IDABORT) {
+    LogLine(g_removing ? "Left: " : "Skipped: ", target, error);
+    return 0;
+  }
+  LogLine("Failed: ", target, error);
+  if (!g_removing) {
+    ShowMessage(nullptr, "Installation aborted\n\n(Installation failed)", g_package.name,
+                MB_ICONWARNING);
+  }
+  EndRun(kExitFailed);
+}
 
 uint32_t CreateDirectories(const char* path) {
   char dir[kPathFieldSize];
@@ -109,7 +110,10 @@ uint32_t CreateDirectories(const char* path) {
   }
   // A directory that exists is what was asked for. File placement does not
   // look at the result: a real problem shows when the file is opened.
-  if (CreateDirectoryA(dir, nullptr)) return 0;
+  if (CreateDirectoryA(dir, nullptr)) {
+    NoteCreatedDirectory(dir);
+    return 0;
+  }
   const uint32_t error = LastError();
   if (error == ERROR_ALREADY_EXISTS) return 0;
   return parent != 0 ? parent : error;
@@ -176,6 +180,7 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
   if (last >= 0) dir[last] = 0;
   if (last >= 0 && !SameText(dir, last_dir)) CreateDirectories(dir);
   HANDLE file = OpenForWriting(target, CREATE_NEW);
+  const int created = file != INVALID_HANDLE_VALUE;
   DWORD error = 0;
   if (file != INVALID_HANDLE_VALUE) {
     error = FillAndClose(file, bytes, length);
@@ -200,10 +205,17 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
   // directory exists, so later files in it need not make it.
   last_dir[0] = 0;
   if (error == 0 && last >= 0) SetField(last_dir, kPathFieldSize, dir);
+  if (error == 0) NotePlaced(target, length, created);
   return error;
 }
 
 }  // namespace
+
+DWORD PlaceBytes(const char* target, const unsigned char* bytes, uint32_t length) {
+  char last_dir[kPathFieldSize];
+  last_dir[0] = 0;
+  return WriteTarget(target, bytes, length, last_dir);
+}
 
 void PlaceFile(PackageEntry* entry, const char* target, char* last_dir) {
   // The new bytes come first: until they have inflated and passed their

@@ -44,7 +44,21 @@ void PlaceFile(PackageEntry* entry, const char* target, char* last_dir);
 // not inflate (1620; Windows error 13, invalid data).
 unsigned char* InflateFile(const PackageEntry* entry, uint32_t* length);
 
-// Creates the directory `path` and each missing parent, outermost first.
+// Asks what to do about `target`, which could not be placed (or, in a
+// removal, removed) for the Windows error `error`. Returns only for retry
+// (1) or ignore (0); abort ends the run with 1603, and so does any failure
+// when nobody is asked.
+int AskAbortRetryIgnore(const char* target, DWORD error);
+
+// Puts a file holding the `length` bytes at `bytes` at `target` (at most
+// 259 characters), as PlaceFile places a file: its directories made, a
+// file there replaced only by a complete new one, the file noted
+// (NotePlaced). Returns 0, or the Windows error that kept it from being
+// placed; a file there before then stays as it was.
+DWORD PlaceBytes(const char* target, const unsigned char* bytes, uint32_t length);
+
+// Creates the directory `path` and each missing parent, outermost first,
+// noting each one it creates (NoteCreatedDirectory).
 // Never creates a drive root, nor the server or share of a network path; a
 // path longer than 259 characters is cut. Returns 0 when `path` was made or
 // was there, else the Windows error of the outermost directory that could

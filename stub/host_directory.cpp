@@ -6,6 +6,7 @@
 #include "format/text_field.h"
 #include "stub/registry_text.h"
 #include "stub/text_search.h"
+#include "stub/uninstall_entry.h"
 
 namespace quib {
 
@@ -26,10 +27,8 @@ void DetectHostDirectory(char* dir) {
   // which 64-bit Windows shows a 32-bit program only when asked
   // (KEY_WOW64_64KEY). 32-bit Windows ignores the flag and reads the one
   // view again; a Windows that refuses it leaves the proposal as it is.
-  static const char kUninstallKey[] =
-      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harbek";
-  if (ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", value) ||
-      ReadRegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", value,
+  if (ReadRegistryText(HKEY_LOCAL_MACHINE, kHarbekEntryKey, "UninstallString", value) ||
+      ReadRegistryText(HKEY_LOCAL_MACHINE, kHarbekEntryKey, "UninstallString", value,
                        KEY_WOW64_64KEY)) {
     const int last = FindLastBackslash(value);
     if (last >= 0) {

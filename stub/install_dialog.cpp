@@ -17,11 +17,12 @@ namespace quib {
 
 namespace {
 
-// Whether the package named its default install directory. Process-wide
-// on purpose: RunInstaller records it before the dialog opens, and the
-// two that read it get no context of the run: the dialog procedure only
-// its window and messages, and the folder browser's callback only the
-// dialog window.
+// Whether the package named its default install directory, as start-up
+// passed it. RunInstaller records it process-wide before the dialog opens,
+// and the dialog's two wordings read it from here: the directory label's
+// (InstallDialogProc, whose DialogBoxParamA init parameter stays 0) and
+// the folder browser's title (BrowseCallback, whose data is the dialog
+// window).
 int g_default_dir_given = 0;
 
 // Ends an unattended run whose install directory `dir` fails the

@@ -8,6 +8,7 @@ namespace quib {
 
 InstallLog g_log;
 char* g_commands_not_started;
+int g_removing;
 
 void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
   // The digits from the last one back: ten at most, and the zero byte.
@@ -47,7 +48,7 @@ void LogOutcome(unsigned exit_code) {
     const char* item = NextCommand(&pos);
     if (*item != 0) LogLine("Not started: ", item, 0);
   }
-  // The meanings in one text, the one address of all five (each address
+  // The meanings in one text, the one address of all seven (each address
   // costs a base relocation): the one for `exit_code` is the text behind
   // as many zero bytes as the number that the compares leave.
   int skip = 4;
@@ -55,9 +56,11 @@ void LogOutcome(unsigned exit_code) {
   if (exit_code == kExitCancelled) skip = 1;
   if (exit_code == kExitDamaged) skip = 2;
   if (exit_code == kExitNoMemory) skip = 3;
+  // A removal's two, removed and failed, come five and six on.
+  if (g_removing && (skip == 0 || skip == 4)) skip = skip == 0 ? 5 : 6;
   const char* what =
       "installed\0cancelled\0the package is damaged\0out of memory\0failed, a file could not be "
-      "placed";
+      "placed\0removed\0failed, a file could not be removed";
   for (; skip > 0; --skip) {
     while (*what++ != 0) {
     }

@@ -30,6 +30,9 @@ extern InstallLog g_log;
 // started.
 extern char* g_commands_not_started;
 
+// 1 in an uninstall run, whose outcome is a removal; 0 in an install.
+extern int g_removing;
+
 // Capacity of one log line and of one message text with its reason.
 const size_t kLogLineSize = 1400;
 
@@ -49,10 +52,10 @@ void LogLine(const char* label, const char* text, uint32_t error);
 // there is a log.
 extern char g_log_line[kLogLineSize];
 
-// Logs the outcome: what `exit_code` (one of exit_codes.h) means, and the
-// code. Before it, unless `exit_code` is kExitInstalled, each non-empty
-// command of g_commands_not_started gets "Not started: " and the command
-// as written; the list is split in place, so it is told once.
+// Logs the outcome: what `exit_code` (one of exit_codes.h) means for an
+// install, or for a removal when g_removing, and the code. Before it, unless `exit_code` is
+// kExitInstalled, each non-empty command of g_commands_not_started gets "Not started: " and the
+// command as written; the list is split in place, so it is told once.
 void LogOutcome(unsigned exit_code);
 
 // AppendReason and OpenInstallLog are the Windows half (install_log_win32.cpp).

@@ -6,6 +6,7 @@
 #include "stub/elevation.h"
 #include "stub/end_run.h"
 #include "stub/file_placement.h"
+#include "stub/install_record.h"
 #include "stub/install_log.h"
 #include "stub/last_error.h"
 #include "stub/package.h"
@@ -130,6 +131,7 @@ int PerformInstall(HWND window, const char* install_dir) {
   CheckPackage();
   if (EnsureInstallRights(window, install_dir) != 0) return 0;
   PlaceFiles(window, install_dir);
+  RegisterInstall(install_dir);
 
   // The closing text's lines end with a line break, as the log's lines do;
   // the last one loses it when it is shown.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "format/quib_format.h"
 #include "format/text_field.h"
 
 namespace quib {
@@ -24,16 +25,16 @@ void* AllocateGlobal(uint32_t size, int zeroed) {
 }
 
 // Reads the package at `offset` of the open `file` (or
-// INVALID_HANDLE_VALUE) into g_package, and closes the file.
+// INVALID_HANDLE_VALUE) into g_package, and leaves the file open as
+// g_own_file.
 int LoadFromFile(HANDLE file, uint32_t offset) {
   ZeroBytes(&g_package, sizeof(g_package));
+  g_own_file = file;
   if (file == INVALID_HANDLE_VALUE) return kLoadCannotOpen;
   // A failed move shows up as a missing magic.
   SetFilePointer(file, (LONG)offset, nullptr, FILE_BEGIN);
   const PackageSource source = {ReadFromFile, file, AllocateGlobal};
-  const int rc = ParsePackage(&source, &g_package);
-  CloseHandle(file);
-  return rc;
+  return ParsePackage(&source, &g_package);
 }
 
 // Opens `path` for reading as the loader does: others may read it too.
@@ -65,12 +66,26 @@ HANDLE OpenByLongName(wchar_t* name) {
     path[0] = path[1] = path[3] = '\\';
     path[2] = '?';
   }
-  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read the file too, and move it: the handle follows it.
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+HANDLE g_own_file;
+
 int LoadPackage(const char* path, uint32_t offset) {
-  return LoadFromFile(OpenForReading(path), offset);
+  const int rc = LoadFromFile(OpenForReading(path), offset);
+  CloseHandle(g_own_file);
+  return rc;
+}
+
+uint32_t ReadOwnFile(uint32_t offset, unsigned char* out, uint32_t n) {
+  SetFilePointer(g_own_file, (LONG)offset, nullptr, FILE_BEGIN);
+  return ReadFromFile(g_own_file, out, n);
+}
+
+int ReadOwnImage(unsigned char* image) {
+  return ReadOwnFile(0, image, kPackageOffset) == kPackageOffset;
 }
 
 int LoadOwnPackage(uint32_t offset) {

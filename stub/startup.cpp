@@ -6,6 +6,7 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "format/uninstall_record.h"
 #include "stub/command_line.h"
 #include "stub/end_run.h"
 #include "stub/exit_codes.h"
@@ -16,6 +17,7 @@
 #include "stub/package_loader.h"
 #include "stub/path_variables.h"
 #include "stub/system_dlls.h"
+#include "stub/uninstall.h"
 
 // The file offset this stub reads its package from: the package offset,
 // except in the benchmark's stubs with other inflaters, which do not fit in
@@ -91,6 +93,7 @@ extern "C" void __stdcall StubEntry() {
     EndRun(kExitDamaged);
   }
   LogLine("Package: ", g_package.name, 0);
+  if (g_package.silent == kRecordMark) RunUninstall();
 
   const int default_dir_given = g_package.default_dir[0] != 0;
   if (default_dir_given) {

@@ -155,7 +155,10 @@ TEST_F(CodePageTest, ScriptsAndNamesOfEachLocaleGiveItsCodePageAndInstallAsWritt
     for (const auto& e : fs::recursive_directory_iterator(install_root)) {
       names.push_back(fs::relative(e.path(), install_root).string());
     }
-    EXPECT_EQ(names.size(), 4u) << "more than the package holds was placed";
+    // Its directory, its folder, their two files, and the uninstaller,
+    // named in the same characters.
+    EXPECT_EQ(ReadFile(placed + "/Uninstall " + c.title + ".exe").substr(0, 2), "MZ");
+    EXPECT_EQ(names.size(), 5u) << "more than the package holds was placed";
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "format/quib_format.h"
 #include "stub/exit_codes.h"
 #include "stub/resources/resource.h"
 #include "tests/package_reader.h"
@@ -270,7 +271,11 @@ TEST_F(ElevationTest, FromTheDialogTheElevatedRunInstallsAndItsExitCodeComesBack
   EXPECT_EQ(Count(log, "Package: Elevation\r\nInstall directory: " + target + "\\\r\n"), 2) << log;
   EXPECT_EQ(Count(log, "Needs administrator rights: " + target + "\\: "), 1) << log;
   EXPECT_EQ(Count(log, "Outcome: "), 1) << log;
-  EXPECT_NE(log.find("Placed: " + placed + "\\big15.bin\r\nOutcome: installed, exit code 0\r\n"),
+  // The directory that no run may write into cannot take the uninstaller
+  // either: the install stands without it, and the log says why.
+  EXPECT_NE(log.find("Placed: " + placed + "\\big15.bin\r\nError: " + target +
+                     "\\Uninstall Elevation.exe: " + ReasonText(ERROR_PATH_NOT_FOUND) +
+                     "\r\nOutcome: installed, exit code 0\r\n"),
             std::string::npos)
       << log;
 }
@@ -417,6 +422,77 @@ TEST_F(ElevationTest, ASilentPackageStaysSilentInItsElevatedRun) {
     EXPECT_EQ(elevated.WaitForExit(), (int)c.exit_code);
     EXPECT_EQ(installer.WaitForExit(), (int)c.exit_code);
   }
+}
+
+// The uninstaller asks as the installer does: its question once, then,
+// where the install directory needs administrator rights, one elevated run
+// that asks no more, removes the package and hands back its exit code;
+// under /quiet it asks nothing, removes nothing and ends with 1603. Its
+// record names the directory that refuses, as one written by an install
+// there would, with the entry's copy to match; the files lie outside.
+TEST_F(ElevationTest, TheUninstallerAsksOnceAndGoesOnElevated) {
+  const std::string name = "Elevated Removal";
+  const std::string placed = dir_ + "\\placed";
+  PackageSpec spec = Small();
+  spec.name = name;
+  spec.files = {{placed + "\\a.txt", "first"}, {placed + "\\sub\\b.txt", "second"}};
+  std::vector<Box> boxes;
+  ASSERT_EQ(quib_test::RunAnswering(
+                "\"" + Write(spec) + "\" /quiet", "", [](const Box&) { return IDCANCEL; }, &boxes),
+            (int)kExitInstalled);
+  ASSERT_TRUE(boxes.empty());
+  const std::string uninstaller = inst_ + "\\Uninstall " + name + ".exe";
+  std::string bytes = ReadFile(uninstaller);
+  ASSERT_GT(bytes.size(), (size_t)kPackageOffset);
+  const std::string target = denied_ + "\\Harbek\\";
+  bytes.replace(kPackageOffset + 9, kPathFieldSize, quib_test::PaddedField(target, kPathFieldSize));
+  quib_test::WriteFile(uninstaller, bytes);
+  const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QUIB." + name;
+  HKEY entry;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &entry),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(entry, "QUIBRecord", 0, REG_BINARY,
+                           reinterpret_cast<const BYTE*>(bytes.data()) + kPackageOffset,
+                           (DWORD)(bytes.size() - kPackageOffset)),
+            ERROR_SUCCESS);
+  RegCloseKey(entry);
+
+  EXPECT_EQ(quib_test::RunAnswering(
+                "\"" + uninstaller + "\" /quiet \"/log=" + log_ + "\"", "",
+                [](const Box&) { return IDCANCEL; }, &boxes),
+            (int)kExitFailed);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Count(ReadFile(log_), "Needs administrator rights: " + target + ": " +
+                                      ReasonText(ERROR_ACCESS_DENIED) + "\r\n"),
+            1)
+      << ReadFile(log_);
+  EXPECT_EQ(ReadFile(placed + "\\a.txt"), "first");
+
+  exe_ = "Uninstall " + name + ".exe";
+  InstallerProcess installer;
+  ASSERT_TRUE(installer.Start("\"" + uninstaller + "\" \"/log=" + log_ + "\""));
+  const Box question = installer.WaitForBox();
+  ASSERT_NE(question.window, nullptr);
+  EXPECT_EQ(question.text, "Remove " + name + " from " + denied_ + "\\Harbek?");
+  installer.Answer(question, IDYES);
+  InstallerProcess elevated;
+  ASSERT_TRUE(WaitForElevatedRun(installer, &elevated));
+  bool asked_again = false;
+  while (!elevated.Ended()) {
+    if (!elevated.VisibleWindows().empty()) asked_again = true;
+    Sleep(5);
+  }
+  EXPECT_FALSE(asked_again);
+  EXPECT_EQ(elevated.WaitForExit(), (int)kExitInstalled);
+  EXPECT_EQ(installer.WaitForExit(), (int)kExitInstalled);
+  EXPECT_EQ(ReadFile(placed + "\\a.txt"), "<missing>");
+  EXPECT_EQ(GetFileAttributesA(placed.c_str()), INVALID_FILE_ATTRIBUTES);
+  HKEY gone;
+  EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &gone), ERROR_SUCCESS);
+  const std::string log = ReadFile(log_);
+  EXPECT_EQ(Count(log, "Package: " + name + "\r\n"), 2) << log;
+  EXPECT_EQ(Count(log, "Outcome: "), 1) << log;
+  EXPECT_NE(log.find("Outcome: removed, exit code 0\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST_F(FullDiskInstallTest, IgnoreLeavesNoShortFileAndGoesOn) {
     EXPECT_EQ(b.caption, "Error Installing");
     EXPECT_TRUE(b.has_abort && b.has_retry && b.has_ignore);
   }
-  EXPECT_EQ(Left(), std::vector<std::string>{"after.txt"});
+  // The uninstaller too, once there is room for it.
+  EXPECT_EQ(Left(), (std::vector<std::string>{"Uninstall Full Disk.exe", "after.txt"}));
   EXPECT_EQ(quib_test::ReadFile("Q:\\inst\\after.txt"), "placed after");
 }
 
@@ -126,8 +127,9 @@ TEST_F(FullDiskInstallTest, AnOldFileSurvivesEveryAnswer) {
     EXPECT_EQ(boxes[0].text, quib_test::CannotWriteText(kBigTarget, ERROR_DISK_FULL)) << c.what;
     EXPECT_EQ(quib_test::ReadFile(kBigTarget), kOldBytes) << c.what;
     const bool went_on = c.exit_code == (int)kExitInstalled;
-    const std::vector<std::string> left = went_on ? std::vector<std::string>{"after.txt", "big.bin"}
-                                                  : std::vector<std::string>{"big.bin"};
+    const std::vector<std::string> left =
+        went_on ? std::vector<std::string>{"Uninstall Full Disk.exe", "after.txt", "big.bin"}
+                : std::vector<std::string>{"big.bin"};
     EXPECT_EQ(Left(), left) << c.what;
   }
 }
@@ -178,7 +180,7 @@ TEST_F(FullDiskInstallTest, RetryReplacesTheOldFileOnceThereIsRoom) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, quib_test::CannotWriteText(kBigTarget, ERROR_DISK_FULL));
   EXPECT_EQ(quib_test::ReadFile(kBigTarget), fresh);
-  EXPECT_EQ(Left(), std::vector<std::string>{"big.bin"});
+  EXPECT_EQ(Left(), (std::vector<std::string>{"Uninstall Full Disk.exe", "big.bin"}));
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ TEST(InstallerSweepTest, EveryCutOfTheHeaderOrCommandListEndsAsDamaged) {
   ASSERT_TRUE(quib_test::ReadRecord(records, "cut", 20000).found);
   ASSERT_TRUE(DeleteFileA((records + "\\cut.rec").c_str()));
   ASSERT_TRUE(DeleteFileA((inst + "\\a.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((inst + "\\Uninstall Cut.exe").c_str()));
   // The command runs in the install directory: it may not have ended yet.
   bool removed = false;
   for (int i = 0; i < 200 && !(removed = RemoveDirectoryA(inst.c_str())); ++i) Sleep(50);

@@ -243,6 +243,7 @@ TEST_F(SwitchesTest, TheLogNamesEveryFileEachCommandAndTheOutcome) {
       "Install directory: " + inst_ + "\\",
       "Skipped: " + held + ": " + quib_test::ReasonText(ERROR_ACCESS_DENIED),
       "Placed: " + inst_ + "\\sub\\b.txt",
+      "Uninstaller: " + inst_ + "\\Uninstall Switches.exe",
       "Started: \"" + recorder + "\" logged " + windir,
       "Not started: missing.exe now: " + quib_test::ReasonText(ERROR_FILE_NOT_FOUND),
       "Outcome: installed, exit code 0",

@@ -2,17 +2,18 @@
 """Draws the package icon and writes it as a Windows .ico file.
 
 The picture is a parcel with a blue arrow dropping into it, drawn here from
-plain shapes at 32 by 32 pixels, in one image of 16 colours (4 bits a
-pixel: its shading, in steps of seven rows, takes 13 colours, and black),
-its palette cut to the colours used. Windows shows it as drawn on every
-display of 16 colours or more. The same picture shaded in steps of three
-rows took 29 colours, and 8 bits a pixel: 564 bytes more of the
-resources, and 512 more of every QUIBfile.
+plain shapes at 32 by 32 pixels: its shading, in steps of seven rows, takes
+13 colours. The image is stored as a PNG with a palette of those colours
+and a transparent one, which Windows reads in icons since Windows Vista:
+242 bytes, where the same picture as a bitmap of 16 colours with its mask
+took 736, and the resources 512 bytes more of every QUIBfile. The same
+picture shaded in steps of three rows took 29 colours.
 
     make_icon.py OUTPUT.ico
 """
 import struct
 import sys
+import zlib
 
 SIZE = 32
 
@@ -93,37 +94,35 @@ def nearest(colour, palette):
                key=lambda i: sum((a - b) ** 2 for a, b in zip(colour, palette[i])))
 
 
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
 def image(parts):
-    """The icon image: BITMAPINFOHEADER, palette, colour bits, mask bits."""
+    """The icon image: a PNG of 8-bit palette indices, index 0 transparent."""
     pixels = [[None if p is None else colour_of(p, y) for p in row]
               for y, row in enumerate(parts)]
-    # Index 0 is black: transparent pixels use it, so that the colour bits
-    # leave the screen under them unchanged.
+    # Index 0 is the transparent one, which no drawn pixel uses.
     palette = [(0, 0, 0)] + sorted({c for row in pixels for c in row
                                     if c is not None} - {(0, 0, 0)})
-    # The image lists only the colours it uses (biClrUsed).
     assert len(palette) <= 16
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0,
-                         len(palette), 0)
-    colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    xor = bytearray()
-    mask = bytearray()
-    for row in reversed(pixels):  # bitmaps are stored bottom row first
-        indices = [0 if c is None else nearest(c, palette) for c in row]
-        # Two pixels a byte, the left one in the high half: 16 bytes a row.
-        xor += bytes(indices[i] << 4 | indices[i + 1] for i in range(0, SIZE, 2))
-        bitsrow = 0
-        for c in row:
-            bitsrow = (bitsrow << 1) | (1 if c is None else 0)
-        mask += struct.pack(">I", bitsrow)  # 32 pixels: exactly one aligned row
-    return header + colours + bytes(xor) + bytes(mask)
+    # Each row behind filter byte 0 (none), top row first.
+    rows = b"".join(b"\0" + bytes(0 if c is None else nearest(c, palette) for c in row)
+                    for row in pixels)
+    return (b"\x89PNG\r\n\x1a\n" +
+            png_chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0)) +
+            png_chunk(b"PLTE", b"".join(bytes(c) for c in palette)) +
+            png_chunk(b"tRNS", b"\0") +
+            png_chunk(b"IDAT", zlib.compress(rows, 9)) +
+            png_chunk(b"IEND", b""))
 
 
 def main():
     data = image(draw())
-    # One image: 32 by 32, 16 colours, 1 plane, 4 bits.
+    # One image: 32 by 32, 8 bits a pixel, stored as a PNG.
     out = struct.pack("<HHH", 0, 1, 1)
-    out += struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(data), 6 + 16)
+    out += struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 8, len(data), 6 + 16)
     out += data
     with open(sys.argv[1], "wb") as f:
         f.write(out)
