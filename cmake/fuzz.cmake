@@ -34,13 +34,11 @@ add_executable(inflate_libdeflate_fuzzer
   stub/stub_memory_posix.cpp)
 target_link_libraries(inflate_libdeflate_fuzzer PRIVATE quib_fuzz_libdeflate ZLIB::ZLIB)
 
-set(ZLIB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/.deps/zlib)
-add_library(quib_fuzz_zlib STATIC
-  ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
-  ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/uncompr.c ${ZLIB_SOURCE_DIR}/zutil.c
+include(cmake/zlib_sources.cmake)
+add_library(quib_fuzz_zlib STATIC ${ZLIB_INFLATE_SOURCES}
   stub/inflate_zlib.cpp stub/stub_memory_posix.cpp)
 target_include_directories(quib_fuzz_zlib BEFORE PRIVATE ${ZLIB_SOURCE_DIR})
-target_compile_definitions(quib_fuzz_zlib PRIVATE Z_PREFIX NO_GZIP BUILDFIXED MY_ZCALLOC)
+target_compile_definitions(quib_fuzz_zlib PRIVATE Z_PREFIX ${ZLIB_INFLATE_DEFINITIONS})
 target_compile_options(quib_fuzz_zlib PRIVATE ${FUZZ_FLAGS} $<$<COMPILE_LANGUAGE:C>:-w>)
 add_executable(inflate_zlib_fuzzer fuzz/inflate_fuzzer.cpp)
 target_link_libraries(inflate_zlib_fuzzer PRIVATE quib_fuzz_zlib ZLIB::ZLIB)
