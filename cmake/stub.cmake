@@ -63,11 +63,15 @@ add_library(quib_stub_core_objects OBJECT
   stub/package_loader.cpp
   format/package_parser.cpp
   stub/path_variables.cpp
+  stub/path_environment_win32.cpp
   stub/registry_text.cpp
   stub/text_search.cpp
   stub/package_check.cpp
+  stub/target_path.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
+  stub/command_start.cpp
+  stub/command_start_win32.cpp
   stub/elevation.cpp
   stub/install_dialog.cpp
   stub/host_directory.cpp
