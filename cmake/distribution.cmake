@@ -96,4 +96,4 @@ add_test(NAME dist.signing_recipe
 # reproducible.
 add_test(NAME dist.packages
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run $<TARGET_FILE:package_layout>)
