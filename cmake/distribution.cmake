@@ -77,10 +77,12 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/strip_zip.cmake)
 include(CPack)
 
 # A QUIBfile signed after it was made, by the recipe in
-# docs/build-and-sign.sh, still installs.
+# docs/build-and-sign.sh, still installs. The script finds the package's
+# fields where package_layout says, from the layout's own constants.
+add_executable(package_layout tests/package_layout.cpp)
 add_test(NAME dist.signed_quibfile_installs
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/signed_install_test.sh ${CMAKE_SOURCE_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run $<TARGET_FILE:package_layout>)
 
 # The test-certificate recipe of docs/ci.md, run as it stands; failed
 # checks leave the QUIBfile unsigned; the QUIBfile signed is the one that
@@ -94,4 +96,4 @@ add_test(NAME dist.signing_recipe
 # reproducible.
 add_test(NAME dist.packages
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
-    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run ${QUIB_PACKAGE_OFFSET})
+    $<TARGET_FILE:smidquib> ${WIN32_BUILD_DIR}/wine-run $<TARGET_FILE:package_layout>)

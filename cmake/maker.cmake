@@ -120,6 +120,7 @@ add_executable(maker_tests
   tests/package_builder.cpp
   tests/package_reader.cpp
   tests/test_util.cpp
+  tests/add_file.cpp
   ${platform_test_sources}
   ${test_main})
 target_link_libraries(maker_tests PRIVATE quib_maker gtest)

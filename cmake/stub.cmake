@@ -7,22 +7,13 @@
 set(STUB_INFLATER libdeflate CACHE STRING "The installer stub's inflater: libdeflate or zlib")
 set_property(CACHE STUB_INFLATER PROPERTY STRINGS libdeflate zlib)
 
-# zlib's inflate, compiled here for size from Debian's zlib source package
-# (tools/setup.sh fetches it): each function in a section of its own so the
-# linker keeps only what uncompress needs, no gzip code, no unwind tables,
-# and its memory from stub/inflate_zlib.cpp (MY_ZCALLOC). The maker keeps
-# the packaged library.
-set(ZLIB_SOURCE_DIR ${CMAKE_SOURCE_DIR}/.deps/zlib)
-if(NOT EXISTS ${ZLIB_SOURCE_DIR}/inflate.c)
-  message(FATAL_ERROR "zlib's sources are missing from ${ZLIB_SOURCE_DIR}: run tools/setup.sh")
-endif()
-add_library(quib_stub_zlib STATIC
-  ${ZLIB_SOURCE_DIR}/adler32.c ${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/inflate.c
-  ${ZLIB_SOURCE_DIR}/inftrees.c ${ZLIB_SOURCE_DIR}/uncompr.c ${ZLIB_SOURCE_DIR}/zutil.c)
+# zlib's inflate (zlib_sources.cmake), compiled here for size: each
+# function in a section of its own so the linker keeps only what uncompress
+# needs, and no unwind tables. The maker keeps the packaged library.
+include(cmake/zlib_sources.cmake)
+add_library(quib_stub_zlib STATIC ${ZLIB_INFLATE_SOURCES})
 target_include_directories(quib_stub_zlib SYSTEM PUBLIC ${ZLIB_SOURCE_DIR})
-# BUILDFIXED: the fixed Huffman tables are built at run time, in zero-filled
-# memory, instead of being stored in the file.
-target_compile_definitions(quib_stub_zlib PRIVATE NO_GZIP BUILDFIXED MY_ZCALLOC)
+target_compile_definitions(quib_stub_zlib PRIVATE ${ZLIB_INFLATE_DEFINITIONS})
 target_compile_options(quib_stub_zlib PRIVATE -Os -ffunction-sections
   -fno-asynchronous-unwind-tables -w)
 # The two loops that every inflated byte passes through, the decoder's fast
@@ -72,11 +63,15 @@ add_library(quib_stub_core_objects OBJECT
   stub/package_loader.cpp
   format/package_parser.cpp
   stub/path_variables.cpp
+  stub/path_environment_win32.cpp
   stub/registry_text.cpp
   stub/text_search.cpp
   stub/package_check.cpp
+  stub/target_path.cpp
   stub/file_placement.cpp
   stub/install_run.cpp
+  stub/command_start.cpp
+  stub/command_start_win32.cpp
   stub/elevation.cpp
   stub/uninstall_entry.cpp
   stub/install_record.cpp

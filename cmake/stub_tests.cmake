@@ -4,7 +4,8 @@
 
 add_library(quib_stub_test_util STATIC
   tests/stub_test_util.cpp tests/stub_dialog_driver.cpp tests/screenshot.cpp
-  tests/package_reader.cpp tests/test_util.cpp tests/test_platform_win32.cpp)
+  tests/package_reader.cpp tests/test_util.cpp tests/test_platform_win32.cpp
+  tests/add_file.cpp)
 target_link_libraries(quib_stub_test_util PUBLIC quib_maker gtest)
 
 # Helper programs that the tests start: the stub's core in a process of its

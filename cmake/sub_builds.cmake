@@ -92,12 +92,21 @@ if(QUIB_CLANGXX AND QUIB_CLANG)
       -DCMAKE_C_COMPILER=${QUIB_CLANG}
       -DCMAKE_CXX_COMPILER=${QUIB_CLANGXX}
       -DCMAKE_BUILD_TYPE=Release)
-  foreach(target script_reader package_parser)
+  foreach(target script_reader package_parser path_variables command_start)
     add_test(NAME fuzz.${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/${target}_fuzzer
         ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${FUZZ_BUILD_DIR}/run_${target}
         -max_total_time=10)
   endforeach()
+  # The script reader's target cleans up its scratch directory.
+  add_test(NAME fuzz.script_reader_scratch
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz_scratch_test.sh
+      ${FUZZ_BUILD_DIR}/script_reader_fuzzer ${CMAKE_SOURCE_DIR}/fuzz/corpus/script_reader)
+  # The package parser as a 32-bit program, from the same seeds.
+  add_test(NAME fuzz.package_parser_i686
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${FUZZ_BUILD_DIR}/package_parser_i686_fuzzer
+      ${CMAKE_SOURCE_DIR}/fuzz/corpus/package_parser ${FUZZ_BUILD_DIR}/run_package_parser_i686
+      -max_total_time=10)
   # The reader of --list, --verify and --extract from the package parser's
   # seed corpus.
   add_test(NAME fuzz.quibfile_commands

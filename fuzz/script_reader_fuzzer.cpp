@@ -1,13 +1,18 @@
 // libFuzzer target: each input is a QUIBscript, read by ReadScript through
 // the POSIX line reader and file search, in a scratch directory of a few
-// small files that AddFile patterns can find. After each input the settings
+// small files that AddFile patterns can find: a new one under $TMPDIR (or
+// /tmp) for each process, removed however the process ends, by a watcher
+// process that waits for it to end. After each input the settings
 // and the file table are checked against the rules every statement keeps,
 // and everything the table holds is released.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <ftw.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "format/text_field.h"
@@ -48,21 +53,54 @@ const Fixture kFixtures[] = {
     {"demo/plugins/demovis.ini", "[demovis]\nbars=32\n"},
     {"demo/skins/amber.skn", "amber"},
 };
-const size_t kFixtureCount = sizeof(kFixtures) / sizeof(kFixtures[0]);
 
-char g_scratch[64];
+char g_scratch[4096];
+// The watcher's process and the end of the pipe that it waits on.
+pid_t g_watcher = -1;
+int g_watched = -1;
 
-// Removes the fixtures and the scratch directory, children first.
+// nftw callback: removes one entry, children before their directory.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  remove(path);
+  return 0;
+}
+
+// Removes the scratch directory with whatever it holds.
+void RemoveTree() {
+  nftw(g_scratch, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// At a normal exit: removes the scratch directory at once, then lets the
+// watcher go.
 void RemoveScratch() {
-  if (g_scratch[0] == 0 || chdir(g_scratch) != 0) return;
-  for (size_t i = kFixtureCount; i-- > 0;) {
-    if (kFixtures[i].content == nullptr) {
-      rmdir(kFixtures[i].path);
-    } else {
-      unlink(kFixtures[i].path);
+  if (chdir("/") == 0) RemoveTree();
+  close(g_watched);
+  if (g_watcher > 0) waitpid(g_watcher, nullptr, 0);
+}
+
+// Starts the watcher: a child process that waits until this process has
+// ended, however it ends (a finding's abort, a timeout's _Exit, a signal),
+// which closes the pipe's last writing end, and then removes the scratch
+// directory. It ignores the signals of an interrupt, which reach the whole
+// process group, so that it outlives this process.
+void StartWatcher() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) abort();
+  g_watcher = fork();
+  if (g_watcher < 0) abort();
+  if (g_watcher == 0) {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    close(pipe_ends[1]);
+    char byte;
+    while (read(pipe_ends[0], &byte, 1) != 0) {
     }
+    RemoveTree();
+    _exit(0);
   }
-  if (chdir("/") == 0) rmdir(g_scratch);
+  close(pipe_ends[0]);
+  g_watched = pipe_ends[1];
 }
 
 // 1 when the script could name a file outside the scratch directory: an
@@ -142,11 +180,18 @@ void CheckResult(const MakerSettings& settings, const FileTable& table) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The statements' messages would only slow the run down.
   if (freopen("/dev/null", "w", stdout) == nullptr) abort();
-  snprintf(g_scratch, sizeof(g_scratch), "/tmp/quib_script_fuzz_XXXXXX");
-  if (mkdtemp(g_scratch) == nullptr || chdir(g_scratch) != 0) {
+  const char* tmp = getenv("TMPDIR");
+  snprintf(g_scratch, sizeof(g_scratch), "%s/quib_script_fuzz_XXXXXX",
+           tmp != nullptr && tmp[0] != 0 ? tmp : "/tmp");
+  char* absolute = mkdtemp(g_scratch) != nullptr ? realpath(g_scratch, nullptr) : nullptr;
+  if (absolute == nullptr || chdir(absolute) != 0) {
     perror("script_reader_fuzzer: scratch directory");
     abort();
   }
+  // Removed from anywhere, whatever the directory then.
+  snprintf(g_scratch, sizeof(g_scratch), "%s", absolute);
+  free(absolute);
+  StartWatcher();
   atexit(RemoveScratch);
   for (const Fixture& f : kFixtures) {
     if (f.content == nullptr) {

@@ -276,20 +276,4 @@ void DiscardPendingFile(PendingFile* file) {
   file->output = nullptr;
 }
 
-int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path) {
-  PendingFile file;
-  const FilesAhead none = {0, 0, 0, 0};
-  CompressMemory memory;
-  InitCompressMemory(&memory);
-  const int read = ReadPendingFile(table, &none, disk, path, out_path, &file, &memory);
-  if (read != kFileRead) {
-    ReleaseCompressMemory(&memory);
-    ReportReadFailure(&file, read);
-    return 1;
-  }
-  CompressPendingFile(&file, CompressWithMemory, &memory);
-  ReleaseCompressMemory(&memory);
-  return EnterPendingFile(table, &file);
-}
-
 }  // namespace quib

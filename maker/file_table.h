@@ -165,14 +165,6 @@ int EnterPendingFile(FileTable* table, PendingFile* file);
 // Releases what a file that will not be entered still holds.
 void DiscardPendingFile(PendingFile* file);
 
-// Opens, reads, compresses and enters the file at `path` on `disk` at
-// once, as the steps above. Returns 0 when the entry was appended; 1 when
-// the file was refused, after printing why, except for a stored name longer
-// than kMaxNameLength - 1 characters, which is refused with nothing on
-// standard output. When the array cannot grow it prints "Call to malloc()
-// failed! - exiting!" and ends the program with exit code 1.
-int AddFile(FileTable* table, const MakerDisk* disk, const char* path, const char* out_path);
-
 }  // namespace quib
 
 #endif  // QUIB_MAKER_FILE_TABLE_H_

@@ -11,11 +11,14 @@
 
 #include "maker/install_limit.h"
 #include "maker/platform.h"
+#include "tests/add_file.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
+
+using quib_test::AddFile;
 
 // Files read from a disk held in memory.
 using FileTableTest = quib_test::MemoryMakerTest;

@@ -10,11 +10,14 @@
 
 #include "maker/file_table.h"
 #include "maker/platform.h"
+#include "tests/add_file.h"
 #include "tests/maker_fixture.h"
 #include "tests/test_util.h"
 
 namespace quib {
 namespace {
+
+using quib_test::AddFile;
 
 const int64_t kLimit = kMaxInstallMemory;
 

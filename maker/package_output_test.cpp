@@ -10,6 +10,7 @@
 #include "format/text_field.h"
 #include "maker/file_table.h"
 #include "maker/script_reader.h"
+#include "tests/add_file.h"
 #include "tests/maker_fixture.h"
 #include "tests/memory_stream.h"
 #include "tests/package_reader.h"
@@ -17,6 +18,8 @@
 
 namespace quib {
 namespace {
+
+using quib_test::AddFile;
 
 using quib_test::PackageLayout;
 using quib_test::PaddedField;

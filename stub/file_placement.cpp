@@ -10,8 +10,8 @@
 #include "stub/install_log.h"
 #include "stub/install_record.h"
 #include "stub/last_error.h"
-#include "stub/path_variables.h"
 #include "stub/resources/resource.h"
+#include "stub/target_path.h"
 #include "stub/text_search.h"
 
 namespace quib {
@@ -30,23 +30,6 @@ const char kCannotOpenBeforePath[] = "Couldn't open the file:\n\t\"";
 const char kCannotOpenAfterPath[] =
     "\"\nfor writing. \n\nHit \"abort\" to cancel installation, \"retry\" to \ntry writing this "
     "file again, or \"ignore\" to skip this file.";
-
-// Builds the target path of the stored name `name` in `target`
-// (kTargetPathSize bytes).
-void BuildTargetPath(char* target, const char* name, const char* install_dir) {
-  if (ExpandPathVariables(target, kTargetPathSize, name)) return;
-  if (name[0] == '\\') {
-    // Rooted without a drive: on the install directory's drive.
-    target[0] = install_dir[0];
-    target[1] = ':';
-    size_t len = 2;
-    AppendText(target, kTargetPathSize, &len, name);
-  } else if (name[0] != 0 && name[1] == ':') {
-    // Drive-qualified: the copy the expansion made is the path.
-  } else {
-    JoinText(target, kTargetPathSize, install_dir, name);
-  }
-}
 
 // Shows `message` as a fatal error, unless nobody is asked, logs the
 // stored name `name` of the file it is about with the Windows error `error`

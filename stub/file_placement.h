@@ -10,11 +10,9 @@
 
 namespace quib {
 
-// Capacity of a composed target path.
-const size_t kTargetPathSize = 1024;
-
 // Places the files of g_package in package order under `install_dir`
-// (ending with a backslash), showing each target path in the status line of
+// (ending with a backslash), each at its target path (BuildTargetPath,
+// stub/target_path.h), showing each target path in the status line of
 // `window` (control IDC_STATUS) and advancing its progress bar
 // (IDC_PROGRESS); `window` may be null. Logs each file placed, skipped or
 // failed. Returns after the last file, or ends the run (EndRun) on abort,

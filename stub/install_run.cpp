@@ -2,16 +2,14 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
-#include "stub/command_line.h"
+#include "stub/command_start.h"
 #include "stub/elevation.h"
 #include "stub/end_run.h"
 #include "stub/file_placement.h"
 #include "stub/install_record.h"
 #include "stub/install_log.h"
-#include "stub/last_error.h"
 #include "stub/package.h"
 #include "stub/package_check.h"
-#include "stub/path_variables.h"
 
 namespace quib {
 
@@ -32,86 +30,6 @@ ClosingText g_closing;
 // Appends `text` to the closing text.
 void AddToClosing(const char* text) {
   AppendText(g_closing.text, sizeof(g_closing.text), &g_closing.len, text);
-}
-
-// Appends `text` to the command line `line` of length `*len` with its path
-// variables expanded, cut at the line's capacity. Returns 1 when a path
-// variable was replaced.
-int AppendExpanded(char* line, size_t* len, const char* text) {
-  const int replaced = ExpandPathVariables(line + *len, kCommandLineSize - *len, text);
-  while (line[*len] != 0) ++*len;
-  return replaced;
-}
-
-// Starts the command line `line` in `dir`, without waiting for it. Returns
-// 0 when it started, else the Windows error.
-DWORD StartProcess(char* line, const char* dir) {
-  STARTUPINFOA startup;
-  PROCESS_INFORMATION process;
-  ZeroBytes(&startup, sizeof(startup));
-  ZeroBytes(&process, sizeof(process));
-  startup.cb = sizeof(startup);
-  if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
-                      &process)) {
-    return LastError();
-  }
-  // The thread's handle first, then the process's.
-  const HANDLE handles[] = {process.hThread, process.hProcess};
-  for (HANDLE handle : handles) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-  return 0;
-}
-
-// Starts one post-install command, `item`, from `install_dir`. The program
-// is always given to the system as a quoted path, so that no blank of the
-// install directory or of a path variable's value can end it early, and a
-// program planted at the first blank (C:\Program.exe for C:\Program Files)
-// is never started. The path is the text between the author's own quotes,
-// or else runs to one of the blanks that the author wrote: each of them is
-// tried in turn, as the system tries them on an unquoted command line, until
-// a program starts. A command without a program starts nothing. The log
-// gets the command line that started, or else the command as written with
-// the reason, a line that the closing text gets too. Out of line: inlined,
-// it makes the placement's code around it larger than the call.
-[[gnu::noinline]] void StartCommand(char* item, const char* install_dir) {
-  while (IsBlank(*item)) ++item;
-  char line[kCommandLineSize];
-  size_t len = 0;
-  const char quote[] = "\"";
-  // A command that names no path variable is a program in the install
-  // directory; one that does is found from its own text (the empty text
-  // after the quote).
-  const char* base = AppendExpanded(line, &len, item) ? quote + 1 : install_dir;
-  const int quoted = *item == '"';
-  char* const program = item + quoted;
-  char* end = program;
-  for (;;) {
-    while (*end != 0 && (quoted ? *end != '"' : !IsBlank(*end))) ++end;
-    if (end == program) return;
-    const char stop = *end;
-    *end = 0;
-    len = JoinText(line, sizeof(line), quote, base);
-    AppendExpanded(line, &len, program);
-    AppendText(line, sizeof(line), &len, quote);
-    *end = stop;
-    AppendExpanded(line, &len, quoted && stop != 0 ? end + 1 : end);
-    const DWORD error = StartProcess(line, install_dir);
-    if (error == 0) {
-      LogLine("Started: ", line, 0);
-      return;
-    }
-    if (quoted || stop == 0) {
-      // As the author wrote it, with the last try's reason.
-      LogLine("Not started: ", item, error);
-      // A blank line, then the log's line.
-      AddToClosing("\r\n");
-      AddToClosing(g_log_line);
-      g_closing.icon = MB_ICONWARNING;
-      return;
-    }
-    ++end;
-  }
 }
 
 }  // namespace
@@ -148,6 +66,13 @@ int PerformInstall(HWND window, const char* install_dir) {
                 g_closing.icon != 0 ? g_closing.icon : MB_ICONINFORMATION);
   }
   return 1;
+}
+
+void NoteCommandNotStarted() {
+  // A blank line, then the log's line.
+  AddToClosing("\r\n");
+  AddToClosing(g_log_line);
+  g_closing.icon = MB_ICONWARNING;
 }
 
 }  // namespace quib

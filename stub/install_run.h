@@ -7,9 +7,6 @@
 
 namespace quib {
 
-// Capacity of a composed command line.
-const size_t kCommandLineSize = 1024;
-
 // Checks the whole package (CheckPackage) before anything is created on
 // disk, makes sure that the run may write into `install_dir` (ending with a
 // backslash) with EnsureInstallRights, which may end the run in an elevated

@@ -1,11 +1,9 @@
 #include "stub/path_variables.h"
 
-#include <windows.h>
-
 #include "format/path_variables.h"
 #include "format/quib_format.h"
 #include "format/text_field.h"
-#include "stub/registry_text.h"
+#include "stub/path_environment.h"
 
 namespace quib {
 
@@ -31,8 +29,8 @@ void AppendHostDir(char* out, size_t cap, size_t* len, const char* key) {
   const size_t start = *len;
   size_t room = cap - start;
   if (room > kPathFieldSize) room = kPathFieldSize;
-  DWORD got = GetPrivateProfileStringA("Harbek", key, "", out + start, (DWORD)room, ini_path);
-  if (got >= room) got = room > 0 ? (DWORD)(room - 1) : 0;
+  uint32_t got = ReadSettingsText("Harbek", key, "", out + start, (uint32_t)room, ini_path);
+  if (got >= room) got = room > 0 ? (uint32_t)(room - 1) : 0;
   *len = start + got;
   out[*len] = 0;
   if (got == 0) {
@@ -61,14 +59,14 @@ void AppendValue(char* out, size_t cap, size_t* len, int kind) {
   char buf[kPathFieldSize];
   const char* value = buf;
   if (kind == kProgramFilesVariable) {
-    if (!ReadProgramFilesDir(buf)) value = "C:\\Program Files";
+    if (!ReadProgramFilesValue(buf)) value = "C:\\Program Files";
   } else if (kind == kDesktopVariable) {
-    if (!ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", buf)) value = "C:\\";
+    if (!ReadUserRegistryText(kShellFoldersKey, "Desktop", buf)) value = "C:\\";
   } else if (kind == kInstallDirVariable) {
     value = InstallDir();
   } else {
-    const UINT n = kind == kWindowsDirVariable ? GetWindowsDirectoryA(buf, sizeof(buf))
-                                               : GetSystemDirectoryA(buf, sizeof(buf));
+    const uint32_t n = kind == kWindowsDirVariable ? ReadWindowsDir(buf, sizeof(buf))
+                                                   : ReadSystemDir(buf, sizeof(buf));
     if (n == 0 || n >= sizeof(buf)) return;
     buf[n] = 0;
   }

@@ -14,10 +14,10 @@
 #   in its metadata too; lintian finds no error in the .deb;
 # - packing again, later and elsewhere, gives the same bytes, dated
 #   SOURCE_DATE_EPOCH.
-# OFFSET is the package offset of the build.
-#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN OFFSET
+# LAYOUT is the build's package_layout, for the signed QUIBfile's test.
+#   package_test.sh SOURCE_DIR BUILD_DIR MAKER WINE_RUN LAYOUT
 set -euo pipefail
-source_dir=$1 build_dir=$2 maker=$3 wine_run=$4 offset=$5
+source_dir=$1 build_dir=$2 maker=$3 wine_run=$4 layout=$5
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-packages.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -88,7 +88,7 @@ cmp "$reference" "$doc/examples/demo.exe" || fail "the .deb's maker wrote anothe
 # The build pipeline's recipe of docs/ci.md, as the package installs it,
 # with the package's maker.
 bash "$source_dir/tests/signed_install_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
-  "$wine_run" "$offset" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
+  "$wine_run" "$layout" "$work/deb/usr/bin/smidquib-build-and-sign" || fail "the .deb's recipe failed"
 bash "$source_dir/tests/signing_recipe_test.sh" "$source_dir" "$work/deb/usr/bin/smidquib" \
   "$work/deb/usr/bin/smidquib-build-and-sign" >/dev/null ||
   fail "the .deb's smidquib-build-and-sign failed the test-certificate recipe"

@@ -3,10 +3,13 @@
 # MAKER and signed with a throw-away certificate keeps its package data
 # byte for byte behind the stub, carries a signature that covers that data,
 # and still installs under Wine.
-# OFFSET is the package offset that MAKER writes the package data at.
-#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN OFFSET [RECIPE]
+# LAYOUT is MAKER's build's tests/package_layout, which tells where the
+# package's fields lie.
+#   signed_install_test.sh SOURCE_DIR MAKER WINE_RUN LAYOUT [RECIPE]
 set -euo pipefail
-maker=$2 wine_run=$3 offset=$4 recipe=${5:-$1/docs/build-and-sign.sh}
+maker=$2 wine_run=$3 layout=$4 recipe=${5:-$1/docs/build-and-sign.sh}
+offset=$("$layout" package)
+name_offset=$("$layout" name)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quib-signed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -57,7 +60,7 @@ cmp -s <(tail -c +$((offset + 1)) unsigned.exe) \
 
 # The signature covers the package data: one changed byte of Name breaks it.
 cp "$signed" tampered.exe
-printf 's' | dd of=tampered.exe bs=1 seek=$((offset + 8 + 1 + 260)) conv=notrunc status=none
+printf 's' | dd of=tampered.exe bs=1 seek=$name_offset conv=notrunc status=none
 if osslsigncode verify -CAfile cert.pem -in tampered.exe >verify.log 2>&1; then
   fail "a changed package byte still verifies"
 fi

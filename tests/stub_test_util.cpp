@@ -14,6 +14,7 @@
 #include "maker/maker_settings.h"
 #include "maker/package_output.h"
 #include "maker/platform.h"
+#include "tests/add_file.h"
 #include "tests/package_reader.h"
 #include "tests/test_util.h"
 
@@ -43,8 +44,7 @@ std::string MakePackage(const PackageSpec& spec, const std::string& work_dir) {
     CreateDirectoryA(file_dir.c_str(), nullptr);
     const std::string path = file_dir + "\\" + file_name;
     WriteFile(path, spec.files[i].bytes);
-    EXPECT_EQ(quib::AddFile(&table, quib::SystemDisk(), path.c_str(), out_path.c_str()), 0)
-        << stored;
+    EXPECT_EQ(AddFile(&table, quib::SystemDisk(), path.c_str(), out_path.c_str()), 0) << stored;
   }
   const std::string out = src + "\\package.exe";
   FILE* f = fopen(out.c_str(), "wb");

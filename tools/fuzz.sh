@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh fuzz
 bash tools/build.sh
 [ $# -gt 0 ] || set -- -runs=1000000
-for target in script_reader package_parser quibfile_commands inflate_libdeflate inflate_zlib; do
+for target in script_reader package_parser package_parser_i686 quibfile_commands \
+  inflate_libdeflate inflate_zlib path_variables command_start; do
   corpus=$target
   case $target in
     inflate_*) corpus=inflate ;;
-    quibfile_commands) corpus=package_parser ;;
+    quibfile_commands | package_parser_i686) corpus=package_parser ;;
   esac
   fuzz/run.sh "build/fuzz/${target}_fuzzer" "fuzz/corpus/$corpus" "build/fuzz/long_$target" "$@"
 done

@@ -15,7 +15,7 @@ build_packages="cmake g++ make googletest zlib1g-dev g++-mingw-w64-i686 libz-min
   clang-16 lld-16 llvm-16
   python3 patch"
 windows_packages="wine wine32:i386 wine64 xvfb"
-fuzz_packages="clang libclang-rt-14-dev"
+fuzz_packages="clang libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev lib32gcc-12-dev"
 package_packages="dpkg-dev strip-nondeterminism"
 case "${1:-}" in
   build) packages=$build_packages ;;
