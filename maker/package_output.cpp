@@ -42,6 +42,7 @@ int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table) {
 
 int OpenOutput(const MakerDisk* disk, const char* path, OutputFile* output) {
   output->stream = nullptr;
+  output->buffer = nullptr;
   output->replace_failed = 0;
   output->temp[0] = 0;
   const int refused = disk->probe(disk->context, path, &output->is_device);
@@ -49,7 +50,18 @@ int OpenOutput(const MakerDisk* disk, const char* path, OutputFile* output) {
   output->stream = output->is_device
                        ? disk->open_write(disk->context, path)
                        : CreateFileBeside(disk, path, output->temp, sizeof(output->temp));
-  return output->stream != nullptr ? 0 : errno;
+  if (output->stream == nullptr) return errno;
+  // Without memory for the buffer the stream keeps its own, as does a
+  // stream that holds its bytes in memory, which has no file beneath it and
+  // no buffer to change.
+  if (fileno(output->stream) < 0) return 0;
+  output->buffer = static_cast<char*>(malloc(kOutputBufferSize));
+  if (output->buffer != nullptr &&
+      setvbuf(output->stream, output->buffer, _IOFBF, kOutputBufferSize) != 0) {
+    free(output->buffer);
+    output->buffer = nullptr;
+  }
+  return 0;
 }
 
 int FinishOutput(const MakerDisk* disk, OutputFile* output, const char* path, int write_error) {
@@ -57,6 +69,8 @@ int FinishOutput(const MakerDisk* disk, OutputFile* output, const char* path, in
   // Closing is the last chance for the file system to refuse the data.
   if (fclose(output->stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   output->stream = nullptr;
+  free(output->buffer);
+  output->buffer = nullptr;
   if (output->is_device) return error;
   if (error == 0) {
     error = disk->replace(disk->context, output->temp, path);

@@ -22,11 +22,17 @@ int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table);
 // system's terms, and the name that TempFileName gives in it.
 const size_t kTempNameSize = kSystemPathSize + 16;
 
+// The output stream's buffer: the records are small beside their data,
+// and in a buffer of this size a package of small files goes out in a few
+// large writes instead of two or three for each file.
+const size_t kOutputBufferSize = 1 << 20;
+
 // A QUIBfile on its way to the output file: written into a new file beside
 // it, which takes the output's place only once every byte is in it; or,
 // for a device, written straight to it.
 struct OutputFile {
   FILE* stream;              // where WritePackage writes
+  char* buffer;              // malloc'd, `stream`'s buffer of kOutputBufferSize bytes, or null
   int is_device;             // the output is a device, written to directly
   int replace_failed;        // set by FinishOutput when the move failed
   char temp[kTempNameSize];  // the new file's name; empty for a device
