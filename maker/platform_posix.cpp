@@ -414,8 +414,8 @@ static FindHandle* FindFirst(void*, const char* pattern, FindData* data) {
       // What cannot be looked at (a link to nothing) counts as a file, so
       // that opening it tells why it cannot be added.
       struct stat info;
-      item.is_link = fstatat(dirfd(d), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISLNK(info.st_mode);
+      item.is_link =
+          fstatat(dirfd(d), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
       const bool known = fstatat(dirfd(d), e->d_name, &info, 0) == 0;
       item.is_directory = known && S_ISDIR(info.st_mode);
       item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
