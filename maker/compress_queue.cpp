@@ -277,6 +277,15 @@ int DrainCompressQueue(CompressQueue* queue) {
   return 0;
 }
 
+int32_t FilesOnceDrained(const CompressQueue* queue) {
+  return queue->table->count + (int32_t)(queue->queued - queue->entered);
+}
+
+int EnterNextFile(CompressQueue* queue) {
+  if (queue->failed) return 1;
+  return queue->entered < queue->queued ? EnterOldest(queue) : 0;
+}
+
 void StopCompressQueue(CompressQueue* queue) {
   if (queue->work != nullptr) {
     // Files that no worker has taken are not read any more.

@@ -14,28 +14,43 @@ static int Note(int failed, int* error) {
   return failed;
 }
 
+int WritePackageStart(FILE* out, const MakerSettings* settings, int32_t file_count, int* error) {
+  errno = 0;
+  return Note(WritePackageHead(out, settings->default_dir, settings->name, settings->text,
+                               settings->silent, file_count),
+              error);
+}
+
+int WritePackageEntry(FILE* out, FileEntry* entry, int* error) {
+  errno = 0;
+  // The file table never holds an entry whose joined name passes the
+  // field, but the join is bounded all the same.
+  char stored_name[kPathFieldSize];
+  JoinText(stored_name, sizeof(stored_name), entry->out_path, entry->file_name);
+  const int failed = Note(WriteFileRecord(out, stored_name, entry->compressed_size,
+                                          entry->uncompressed_size, entry->data),
+                          error);
+  free(entry->data);
+  entry->data = nullptr;
+  return failed;
+}
+
+int WritePackageEnd(FILE* out, const MakerSettings* settings, int* error) {
+  errno = 0;
+  int failed = Note(WriteCommandList(out, settings->commands), error);
+  failed |= Note(fflush(out) != 0 || ferror(out), error);
+  return failed;
+}
+
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table) {
   // A failed write does not stop the pass: every entry's data is still freed,
   // and the result reports the first failure.
   int error = 0;
-  errno = 0;
-  int failed = Note(WritePackageHead(out, settings->default_dir, settings->name, settings->text,
-                                     settings->silent, table->count),
-                    &error);
+  int failed = WritePackageStart(out, settings, table->count, &error);
   for (int32_t i = 0; i < table->count; ++i) {
-    FileEntry* entry = &table->entries[i];
-    // The file table never holds an entry whose joined name passes the
-    // field, but the join is bounded all the same.
-    char stored_name[kPathFieldSize];
-    JoinText(stored_name, sizeof(stored_name), entry->out_path, entry->file_name);
-    failed |= Note(WriteFileRecord(out, stored_name, entry->compressed_size,
-                                   entry->uncompressed_size, entry->data),
-                   &error);
-    free(entry->data);
-    entry->data = nullptr;
+    failed |= WritePackageEntry(out, &table->entries[i], &error);
   }
-  failed |= Note(WriteCommandList(out, settings->commands), &error);
-  failed |= Note(fflush(out) != 0 || ferror(out), &error);
+  failed |= WritePackageEnd(out, settings, &error);
   if (failed) errno = error;
   return failed;
 }

@@ -18,6 +18,16 @@ namespace quib {
 // with errno set to the first error's value.
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table);
 
+// WritePackage in three steps, for a table whose entries enter while the
+// package is written: everything before the first record, for `file_count`
+// files; one entry's record, whose data is freed after it; and the command
+// list, with the stream flushed. Each returns 0, or 1 when a write failed,
+// keeping the errno value of the first failure in `*error` (0 before the
+// first step).
+int WritePackageStart(FILE* out, const MakerSettings* settings, int32_t file_count, int* error);
+int WritePackageEntry(FILE* out, FileEntry* entry, int* error);
+int WritePackageEnd(FILE* out, const MakerSettings* settings, int* error);
+
 // Room for the name of an output's temporary file: its folder, in the
 // system's terms, and the name that TempFileName gives in it.
 const size_t kTempNameSize = kSystemPathSize + 16;
