@@ -113,6 +113,10 @@ static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name
   if (strlen(command) + 1 < sizeof(command)) NoteScriptElsewhere(folder, command);
 }
 
+// Bytes of records after which the system is asked to start writing the
+// new file out, while the rest is still written.
+const int64_t kWriteOutStep = 4 << 20;
+
 // A QUIBfile on its way out while the last files of its script are
 // compressed.
 struct OutputRun {
@@ -144,13 +148,19 @@ static int WriteAtScriptEnd(void* context, CompressQueue* queue) {
   const int32_t count = FilesOnceDrained(queue);
   int error = 0;
   int failed = WritePackageStart(out, run->settings, count, &error);
+  int64_t unstarted = 0;  // bytes written since the system was last asked to write out
   for (int32_t i = 0; i < count; ++i) {
     if (i >= run->table->count && EnterNextFile(queue) != 0) {
       // Its messages are out; what was written goes.
       FinishOutput(run->disk, &run->output, path, EIO);
       return 1;
     }
+    unstarted += run->table->entries[i].compressed_size;
     failed |= WritePackageEntry(out, &run->table->entries[i], &error);
+    if (unstarted >= kWriteOutStep) {
+      StartWritingOut(out);
+      unstarted = 0;
+    }
   }
   failed |= WritePackageEnd(out, run->settings, &error);
   run->write_error = failed ? WriteFailureReason(out, error) : 0;

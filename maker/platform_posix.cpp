@@ -311,6 +311,12 @@ static void Remove(void*, const char* temp) {
   remove(temp);
 }
 
+void StartWritingOut(FILE* stream) {
+  // Only a hint: a failure shows when the data are written or the file is
+  // closed.
+  sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int WriteFailureReason(FILE*, int reported) {
   return reported;
 }
