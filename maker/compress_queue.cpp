@@ -102,6 +102,7 @@ void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOp
     queue->finished = CreateMonitor();
     if (queue->work == nullptr || queue->finished == nullptr) DestroyMonitors(queue);
   }
+  if (queue->work != nullptr) PrepareHeapForThreads();
   for (int i = 0; queue->work != nullptr && i < workers; ++i) {
     Thread* thread = StartThread(RunWorker, queue);
     if (thread == nullptr) break;
