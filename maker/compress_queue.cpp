@@ -102,6 +102,7 @@ void StartCompressQueue(CompressQueue* queue, FileTable* table, const CompressOp
     queue->finished = CreateMonitor();
     if (queue->work == nullptr || queue->finished == nullptr) DestroyMonitors(queue);
   }
+  if (queue->work != nullptr) PrepareHeapForThreads();
   for (int i = 0; queue->work != nullptr && i < workers; ++i) {
     Thread* thread = StartThread(RunWorker, queue);
     if (thread == nullptr) break;
@@ -275,6 +276,15 @@ int DrainCompressQueue(CompressQueue* queue) {
     if (EnterOldest(queue) != 0) return 1;
   }
   return 0;
+}
+
+int32_t FilesOnceDrained(const CompressQueue* queue) {
+  return queue->table->count + (int32_t)(queue->queued - queue->entered);
+}
+
+int EnterNextFile(CompressQueue* queue) {
+  if (queue->failed) return 1;
+  return queue->entered < queue->queued ? EnterOldest(queue) : 0;
 }
 
 void StopCompressQueue(CompressQueue* queue) {

@@ -113,6 +113,15 @@ void QueuePrintf(CompressQueue* queue, const char* format, ...)
 // first, and prints its error only when this returns 0.
 int DrainCompressQueue(CompressQueue* queue);
 
+// The files that the table will hold once every file in flight has
+// entered, as none has failed yet.
+int32_t FilesOnceDrained(const CompressQueue* queue);
+
+// Enters the oldest file in flight, waiting for it, with its messages.
+// Returns 0, also when none is in flight; or 1 when it or one before it
+// failed, after the messages of the failure.
+int EnterNextFile(CompressQueue* queue);
+
 // Ends the workers and releases what the queue holds; files still in
 // flight are dropped.
 void StopCompressQueue(CompressQueue* queue);

@@ -55,8 +55,10 @@ struct Reading {
 // Scripts and files on a disk held in memory.
 class CompressQueueTest : public quib_test::InMemoryDiskTest {
  protected:
-  // Reads `script` with `options` into fresh settings and table.
-  Reading Read(const std::string& script, const CompressOptions& options) {
+  // Reads `script` with `options` into fresh settings and table; with
+  // `at_end`, which takes the files in flight at the end of the script.
+  Reading Read(const std::string& script, const CompressOptions& options,
+               ScriptEndHook at_end = nullptr, void* context = nullptr) {
     files_.AddFile("test.qsc", script);
     FILE* f = disk_->open_read(disk_->context, "test.qsc", kSystemName);
     EXPECT_NE(f, nullptr);
@@ -68,7 +70,9 @@ class CompressQueueTest : public quib_test::InMemoryDiskTest {
     memset(&table, 0, sizeof(table));
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    r.result = ReadScriptWith(disk_, f, &settings, &table, &options);
+    r.result = at_end != nullptr
+                   ? ReadScriptThen(disk_, f, &settings, &table, &options, at_end, context)
+                   : ReadScriptWith(disk_, f, &settings, &table, &options);
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
     fclose(f);
@@ -325,6 +329,76 @@ TEST_F(CompressQueueTest, BeyondTwoFilesForEachWorkerTheBytesInFlightBoundTheFli
     for (int32_t i = 0; i < table.count; ++i) free(table.entries[i].data);
     free(table.entries);
   }
+}
+
+// SlowCompress once the gate is open.
+int GatedSlowCompress(CompressMemory* memory, Bytef* dest, uLongf* dest_length, const Bytef* source,
+                      uLong source_length) {
+  while (!g_gate_open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return SlowCompress(memory, dest, dest_length, source, source_length);
+}
+
+// What the end of a script saw: the files the table was to hold and those
+// that had entered, and how entering the rest went.
+struct ScriptEnd {
+  int calls = 0;
+  int32_t once_drained = -1;
+  int32_t entered_at_end = -1;
+  int32_t entered_by_one = 0;  // files that each EnterNextFile call added
+  bool one_at_a_time = true;   // each call entered exactly one file
+};
+
+// The end of a script as the driver takes it: notes what is in flight,
+// lets the held workers go, and enters the files one by one.
+int EnterOneByOne(void* context, CompressQueue* queue) {
+  ScriptEnd* end = static_cast<ScriptEnd*>(context);
+  end->calls++;
+  end->once_drained = FilesOnceDrained(queue);
+  end->entered_at_end = queue->table->count;
+  g_gate_open = true;
+  while (queue->table->count < end->once_drained) {
+    const int32_t before = queue->table->count;
+    if (EnterNextFile(queue) != 0) return 1;
+    end->entered_by_one += queue->table->count - before;
+    if (queue->table->count != before + 1) end->one_at_a_time = false;
+  }
+  return EnterNextFile(queue);  // none is left: nothing to enter, no failure
+}
+
+TEST_F(CompressQueueTest, AtTheEndOfTheScriptTheFilesInFlightEnterOneByOneAsTheyWouldInOrder) {
+  WriteFiles("a", 20);
+  WriteFiles("b", 20, "FAIL");  // the eleventh of them fails to compress
+  struct Case {
+    const char* what;
+    std::string script;
+    int result;
+  } cases[] = {
+      {"every file enters", "Name x\nAddFile a\\*\nText after the files\n", 0},
+      {"a file in flight fails", "AddFile a\\f10?\nAddFile b\\*\nName y\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reading in_order = ReadInOrder(c.script);
+    ASSERT_EQ(in_order.result, c.result);
+    const CompressOptions held = {4, 64, GatedSlowCompress, 0};
+    g_gate_open = false;
+    ScriptEnd end;
+    const Reading r = Read(c.script, held, EnterOneByOne, &end);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.out, in_order.out);
+    EXPECT_TRUE(r.entries == in_order.entries);
+    // Called once, with every file still in flight behind the held workers.
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(end.entered_at_end, 0);
+    EXPECT_EQ(end.once_drained, c.result == 0 ? 20 : 30);
+    EXPECT_EQ(end.entered_by_one, (int32_t)in_order.entries.size());
+    EXPECT_TRUE(end.one_at_a_time);
+  }
+  // A statement that fails ends the reading before the end of the script.
+  ScriptEnd end;
+  g_gate_open = true;
+  EXPECT_EQ(Read("AddFile a\\*\nBogus\n", kQueues[3], EnterOneByOne, &end).result, 1);
+  EXPECT_EQ(end.calls, 0);
 }
 
 TEST_F(CompressQueueTest, TheDefaultOptionsUseEveryUsableCore) {

@@ -113,6 +113,62 @@ static void NoteWhereTheScriptLies(const MakerOptions* options, const char* name
   if (strlen(command) + 1 < sizeof(command)) NoteScriptElsewhere(folder, command);
 }
 
+// Bytes of records after which the system is asked to start writing the
+// new file out, while the rest is still written.
+const int64_t kWriteOutStep = 4 << 20;
+
+// A QUIBfile on its way out while the last files of its script are
+// compressed.
+struct OutputRun {
+  const MakerDisk* disk;
+  const MakerSettings* settings;
+  FileTable* table;
+  int written;  // the package is in `output`, not yet closed
+  OutputFile output;
+  int write_error;  // the errno value of the first failed write, or 0
+  long size;        // the bytes written
+};
+
+// The end of the script for MakeQuibfile: opens the output and writes the
+// package, each file's record as soon as the file has entered, so that the
+// package goes out while the last files are compressed. The header counts
+// the files in flight: should one of them fail, the run ends and the new
+// file is removed. A device, which takes the bytes as they come, and an
+// output that is refused are left until every file is in and the
+// statistics are out, as before any file is written.
+static int WriteAtScriptEnd(void* context, CompressQueue* queue) {
+  OutputRun* run = static_cast<OutputRun*>(context);
+  const char* path = run->settings->out_file;
+  int is_device = 0;
+  if (run->disk->probe(run->disk->context, path, &is_device) != 0 || is_device ||
+      OpenOutput(run->disk, path, &run->output) != 0) {
+    return DrainCompressQueue(queue);
+  }
+  FILE* out = run->output.stream;
+  const int32_t count = FilesOnceDrained(queue);
+  int error = 0;
+  int failed = WritePackageStart(out, run->settings, count, &error);
+  int64_t unstarted = 0;  // bytes written since the system was last asked to write out
+  for (int32_t i = 0; i < count; ++i) {
+    if (i >= run->table->count && EnterNextFile(queue) != 0) {
+      // Its messages are out; what was written goes.
+      FinishOutput(run->disk, &run->output, path, EIO);
+      return 1;
+    }
+    unstarted += run->table->entries[i].compressed_size;
+    failed |= WritePackageEntry(out, &run->table->entries[i], &error);
+    if (unstarted >= kWriteOutStep) {
+      StartWritingOut(out);
+      unstarted = 0;
+    }
+  }
+  failed |= WritePackageEnd(out, run->settings, &error);
+  run->write_error = failed ? WriteFailureReason(out, error) : 0;
+  run->size = ftell(out);
+  run->written = 1;
+  return 0;
+}
+
 // Turns the QUIBscript `name` into the QUIBfile it names. Returns the exit
 // code.
 static int MakeQuibfile(const MakerOptions* options, const char* name) {
@@ -127,7 +183,14 @@ static int MakeQuibfile(const MakerOptions* options, const char* name) {
   static MakerSettings settings;
   static FileTable table;
   InitMakerSettings(&settings);
-  if (ReadScript(disk, script, &settings, &table) != 0) {
+  static OutputRun run;
+  run.disk = disk;
+  run.settings = &settings;
+  run.table = &table;
+  run.written = 0;
+  CompressOptions compress;
+  DefaultCompressOptions(&compress);
+  if (ReadScriptThen(disk, script, &settings, &table, &compress, WriteAtScriptEnd, &run) != 0) {
     printf("Aborting QUIB creation process\n");
     fclose(script);
     return 1;
@@ -141,28 +204,30 @@ static int MakeQuibfile(const MakerOptions* options, const char* name) {
       settings.out_file, settings.name, settings.text, table.count, table.total_compressed,
       table.total_uncompressed);
 
-  OutputFile output;
-  const int refused = OpenOutput(disk, settings.out_file, &output);
-  if (refused != 0) {
-    errno = refused;
-    PrintError("Can't open output file");
-    ExplainName("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
-    return 1;
+  OutputFile* output = &run.output;
+  if (!run.written) {
+    const int refused = OpenOutput(disk, settings.out_file, output);
+    if (refused != 0) {
+      errno = refused;
+      PrintError("Can't open output file");
+      ExplainName("Tried the output file", settings.out_file, ": %s\n", strerror(refused));
+      return 1;
+    }
+    run.write_error = WritePackage(output->stream, &settings, &table) != 0
+                          ? WriteFailureReason(output->stream, errno)
+                          : 0;
+    run.size = ftell(output->stream);
   }
-  const int write_error = WritePackage(output.stream, &settings, &table) != 0
-                              ? WriteFailureReason(output.stream, errno)
-                              : 0;
-  const long size = ftell(output.stream);
-  const int error = FinishOutput(disk, &output, settings.out_file, write_error);
+  const int error = FinishOutput(disk, output, settings.out_file, run.write_error);
   if (error != 0) {
     printf("Aborting QUIB creation process\n");
-    const char* what = output.replace_failed ? "Could not replace the output file"
-                                             : "Could not write the output file";
+    const char* what = output->replace_failed ? "Could not replace the output file"
+                                              : "Could not write the output file";
     ExplainName(what, settings.out_file,
-                output.is_device ? ": %s\n" : ": %s; it is left as it was\n", strerror(error));
+                output->is_device ? ": %s\n" : ": %s; it is left as it was\n", strerror(error));
     return 1;
   }
-  printf("\nQUIBfile is %d bytes!\n", (int)size);
+  printf("\nQUIBfile is %d bytes!\n", (int)run.size);
   printf("\nmakeQUIB succeeded\n");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "maker/file_table.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include "maker/explain.h"
 #include "maker/install_limit.h"
 #include "maker/name_rules.h"
+#include "maker/platform.h"
 
 namespace quib {
 
@@ -30,6 +32,16 @@ static bool GrowTable(FileTable* table, int64_t needed) {
 // in 64 bits so that no 32-bit size can overflow it.
 static uint64_t CompressionBound(int32_t size) {
   return (uint64_t)size + (uint64_t)size / 100 + 12;
+}
+
+// The length of the open file `in`, or -1 when it cannot be told as a
+// long. The system tells it without moving the stream, which would read
+// the file's last block on the reader's thread; a stream that the system
+// cannot tell of (one held in memory) is asked by seeking to its end.
+static long FileLength(FILE* in) {
+  uint64_t size = 0;
+  if (OpenFileSize(in, &size) == 0) return size <= (uint64_t)LONG_MAX ? (long)size : -1L;
+  return fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1L;
 }
 
 int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* disk,
@@ -59,7 +71,7 @@ int OpenPendingFile(FileTable* table, const FilesAhead* ahead, const MakerDisk* 
   // hold is of no use, however well it compresses. The files ahead count
   // with their bounds; only when those do not fit does the test wait for
   // their compressed sizes.
-  const long end = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1L;
+  const long end = FileLength(in);
   const int64_t largest = end > ahead->largest ? end : ahead->largest;
   if (end < 0 || !FitsInstallLimit(table, ahead->bounds, largest)) {
     fclose(in);

@@ -18,15 +18,31 @@ namespace quib {
 // with errno set to the first error's value.
 int WritePackage(FILE* out, const MakerSettings* settings, FileTable* table);
 
+// WritePackage in three steps, for a table whose entries enter while the
+// package is written: everything before the first record, for `file_count`
+// files; one entry's record, whose data is freed after it; and the command
+// list, with the stream flushed. Each returns 0, or 1 when a write failed,
+// keeping the errno value of the first failure in `*error` (0 before the
+// first step).
+int WritePackageStart(FILE* out, const MakerSettings* settings, int32_t file_count, int* error);
+int WritePackageEntry(FILE* out, FileEntry* entry, int* error);
+int WritePackageEnd(FILE* out, const MakerSettings* settings, int* error);
+
 // Room for the name of an output's temporary file: its folder, in the
 // system's terms, and the name that TempFileName gives in it.
 const size_t kTempNameSize = kSystemPathSize + 16;
+
+// The output stream's buffer: the records are small beside their data,
+// and in a buffer of this size a package of small files goes out in a few
+// large writes instead of two or three for each file.
+const size_t kOutputBufferSize = 1 << 20;
 
 // A QUIBfile on its way to the output file: written into a new file beside
 // it, which takes the output's place only once every byte is in it; or,
 // for a device, written straight to it.
 struct OutputFile {
   FILE* stream;              // where WritePackage writes
+  char* buffer;              // malloc'd, `stream`'s buffer of kOutputBufferSize bytes, or null
   int is_device;             // the output is a device, written to directly
   int replace_failed;        // set by FinishOutput when the move failed
   char temp[kTempNameSize];  // the new file's name; empty for a device

@@ -30,6 +30,13 @@ FILE* OpenQuibfile(const char* name);
 // or 1 when the system cannot tell it.
 int OpenFileSize(FILE* file, uint64_t* size);
 
+// Asks the system to start writing out to the disk what has reached the
+// file beneath `stream` so far, and returns without waiting for it: on
+// Linux ext4 writes a new file's data out when a rename puts the file in
+// the place of another, so that data started early leaves less for the
+// rename to do. Where the system needs no such hint, does nothing.
+void StartWritingOut(FILE* stream);
+
 // The errno value that tells why a write to `stream` failed, given the one
 // that the stream functions left (`reported`). Where they can lose it (for
 // a full disk, Wine's C library leaves EINVAL), one byte is written to the

@@ -30,12 +30,6 @@
 
 namespace quib {
 
-// Whether `path` names a directory, following links.
-static bool IsDirectory(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Room for a mapped path: Windows's names are short, this file system's
 // directories around them need not be.
 static const size_t kMappedPathSize = kSystemPathSize;
@@ -59,13 +53,42 @@ static bool FindNameIgnoringCase(const char* dir, const char* name, char* found,
   return any;
 }
 
+// The directory part of the path that MapComponents mapped last, when each
+// of its components was there: files are added folder by folder, and each
+// would otherwise look up every directory above it again. Only the reader's
+// thread maps names; whatever changes the file system or the current
+// directory forgets it (ForgetMappedDirectory).
+struct MappedDirectory {
+  char normalized[kMappedPathSize];  // up to its last separator
+  size_t normalized_length;          // 0: nothing kept
+  char mapped[kMappedPathSize];      // what it was mapped to
+  size_t mapped_length;
+};
+static MappedDirectory g_mapped_directory;
+
+// Forgets the kept directory.
+static void ForgetMappedDirectory() {
+  g_mapped_directory.normalized_length = 0;
+}
+
 // Maps a path from NormalizeWindowsPath onto this file system: each
 // component that does not exist as written is matched without regard to
 // case. Returns false when the result would not fit in `cap` bytes.
 static bool MapComponents(const char* normalized, char* out, size_t cap) {
   size_t len = 0;
   out[0] = 0;
-  for (const char* p = normalized; *p != 0;) {
+  const char* last_slash = strrchr(normalized, '/');
+  const size_t dir_length = last_slash == nullptr ? 0 : (size_t)(last_slash - normalized) + 1;
+  const char* p = normalized;
+  MappedDirectory* kept = &g_mapped_directory;
+  if (dir_length > 0 && kept->normalized_length == dir_length &&
+      memcmp(kept->normalized, normalized, dir_length) == 0 && kept->mapped_length < cap) {
+    memcpy(out, kept->mapped, kept->mapped_length + 1);
+    len = kept->mapped_length;
+    p = normalized + dir_length;
+  }
+  bool all_there = true;  // every component mapped so far is on the disk
+  while (*p != 0) {
     const char* end = strchr(p, '/');
     if (end == nullptr) end = p + strlen(p);
     char part[NAME_MAX + 1];
@@ -80,7 +103,9 @@ static bool MapComponents(const char* normalized, char* out, size_t cap) {
     char on_disk[NAME_MAX + 1];
     if (n > 0 && lstat(out, &info) != 0) {
       out[dir_len] = 0;
-      const char* name = FindNameIgnoringCase(out, part, on_disk, sizeof(on_disk)) ? on_disk : part;
+      const bool found = FindNameIgnoringCase(out, part, on_disk, sizeof(on_disk));
+      if (!found) all_there = false;
+      const char* name = found ? on_disk : part;
       const size_t m = strlen(name);
       if (dir_len + m + 2 > cap) return false;
       memcpy(out + dir_len, name, m + 1);
@@ -92,6 +117,14 @@ static bool MapComponents(const char* normalized, char* out, size_t cap) {
       ++end;
     }
     p = end;
+    if (p == normalized + dir_length && all_there && dir_length < sizeof(kept->normalized) &&
+        len < sizeof(kept->mapped)) {
+      memcpy(kept->normalized, normalized, dir_length);
+      kept->normalized[dir_length] = 0;
+      kept->normalized_length = dir_length;
+      memcpy(kept->mapped, out, len + 1);
+      kept->mapped_length = len;
+    }
   }
   return true;
 }
@@ -141,10 +174,6 @@ static FILE* OpenMapped(const char* win_path, bool for_writing, bool in_code_pag
     errno = stat(path, &info) != 0 ? ENOENT : S_ISDIR(info.st_mode) ? EACCES : EINVAL;
     return nullptr;
   }
-  if (IsDirectory(path)) {
-    errno = EACCES;
-    return nullptr;
-  }
   const int flags = for_writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
   const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -152,12 +181,14 @@ static FILE* OpenMapped(const char* win_path, bool for_writing, bool in_code_pag
     if (errno == ENXIO) errno = EINVAL;  // a pipe that nobody reads
     return nullptr;
   }
+  // A directory opens for reading; it is told apart here.
+  const bool known = fstat(fd, &info) == 0;
   const bool accepted =
-      fstat(fd, &info) == 0 &&
+      known &&
       (S_ISREG(info.st_mode) || (for_writing && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))));
   if (!accepted || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
-    errno = EINVAL;
+    errno = known && S_ISDIR(info.st_mode) ? EACCES : EINVAL;
     return nullptr;
   }
   FILE* f = fdopen(fd, for_writing ? "wb" : "rb");
@@ -246,6 +277,7 @@ static int FolderBeside(void*, const char* win_path, char* folder, size_t cap) {
 
 // The disk's create_new, for a name in this system's terms.
 static FILE* CreateNew(void*, const char* name) {
+  ForgetMappedDirectory();
   const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "wb");
@@ -261,6 +293,7 @@ static FILE* CreateNew(void*, const char* name) {
 // The disk's replace: `temp` in this system's terms, `win_path` as the
 // script names the output.
 static int Replace(void*, const char* temp, const char* win_path) {
+  ForgetMappedDirectory();
   char path[kMappedPathSize];
   const int error = MapOutput(win_path, path, sizeof(path));
   if (error != 0) return error;
@@ -274,7 +307,14 @@ static int Replace(void*, const char* temp, const char* win_path) {
 
 // The disk's remove.
 static void Remove(void*, const char* temp) {
+  ForgetMappedDirectory();
   remove(temp);
+}
+
+void StartWritingOut(FILE* stream) {
+  // Only a hint: a failure shows when the data are written or the file is
+  // closed.
+  sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int WriteFailureReason(FILE*, int reported) {
@@ -296,6 +336,7 @@ static int MapFolder(const char* dir, char* out, size_t cap) {
 }
 
 int ChangeCurrentDir(const char* dir) {
+  ForgetMappedDirectory();
   char path[kMappedPathSize];
   const int error = MapFolder(dir, path, sizeof(path));
   if (error != 0) return error;
@@ -370,15 +411,21 @@ static FindHandle* FindFirst(void*, const char* pattern, FindData* data) {
         item.refusal.reason == kTextTooLong) {
       continue;
     }
-    char full[kMappedPathSize + NAME_MAX + 2];
-    snprintf(full, sizeof(full), "%s/%s", mapped_dir, e->d_name);
-    // What cannot be looked at (a link to nothing) counts as a file, so that
-    // opening it tells why it cannot be added.
-    struct stat info;
-    item.is_link = lstat(full, &info) == 0 && S_ISLNK(info.st_mode);
-    const bool known = stat(full, &info) == 0;
-    item.is_directory = known && S_ISDIR(info.st_mode);
-    item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+    if (e->d_type == DT_REG || e->d_type == DT_DIR) {
+      // The directory tells the entry's type, and neither is a link.
+      item.is_link = 0;
+      item.is_directory = e->d_type == DT_DIR;
+      item.is_special = 0;
+    } else {
+      // What cannot be looked at (a link to nothing) counts as a file, so
+      // that opening it tells why it cannot be added.
+      struct stat info;
+      item.is_link =
+          fstatat(dirfd(d), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+      const bool known = fstatat(dirfd(d), e->d_name, &info, 0) == 0;
+      item.is_directory = known && S_ISDIR(info.st_mode);
+      item.is_special = known && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
+    }
     search = AppendFound(search, item);
   }
   closedir(d);
@@ -406,6 +453,7 @@ const MakerDisk* SystemDisk() {
 }
 
 int OpenExtractRoot(const char* dir, ExtractRoot* root) {
+  ForgetMappedDirectory();
   char path[kMappedPathSize];
   const int error = MapPath(dir, false, path, sizeof(path));
   if (error != 0) return error;
@@ -487,6 +535,7 @@ static int ExtractFilePath(const ExtractRoot* root, const char* relative, bool m
 }
 
 FILE* CreateExtractFile(const ExtractRoot* root, const char* relative, int replace) {
+  ForgetMappedDirectory();
   char path[kExtractFileSize];
   const int error = ExtractFilePath(root, relative, true, path, sizeof(path));
   if (error != 0) {
@@ -523,6 +572,7 @@ FILE* CreateExtractFile(const ExtractRoot* root, const char* relative, int repla
 }
 
 void RemoveExtractFile(const ExtractRoot* root, const char* relative) {
+  ForgetMappedDirectory();
   char path[kExtractFileSize];
   if (ExtractFilePath(root, relative, false, path, sizeof(path)) == 0) unlink(path);
 }

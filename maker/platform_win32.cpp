@@ -24,6 +24,10 @@ FILE* OpenQuibfile(const char* name) {
   return fopen(name, "rb");
 }
 
+void StartWritingOut(FILE*) {
+  // Windows writes a file out on its own schedule, a rename included.
+}
+
 int OpenFileSize(FILE* file, uint64_t* size) {
   const __int64 length = _filelengthi64(_fileno(file));
   if (length < 0) return 1;

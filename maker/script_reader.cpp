@@ -712,7 +712,8 @@ static int ReadStatements(const MakerDisk* disk, FILE* script, MakerSettings* se
       return FailOnToken(queue, keyword, argument, line_number);
     }
   }
-  return DrainCompressQueue(queue);
+  // The files in flight are the caller's to enter.
+  return queue->failed ? 1 : 0;
 }
 
 int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table) {
@@ -727,14 +728,25 @@ static void DrainBeforeNotice(void* queue) {
   DrainCompressQueue(static_cast<CompressQueue*>(queue));
 }
 
+// The end of a script for ReadScriptWith: every file enters.
+static int DrainAtEnd(void*, CompressQueue* queue) {
+  return DrainCompressQueue(queue);
+}
+
 int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options) {
+  return ReadScriptThen(disk, script, settings, table, options, DrainAtEnd, nullptr);
+}
+
+int ReadScriptThen(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
+                   const CompressOptions* options, ScriptEndHook at_end, void* context) {
   CompressQueue queue;
   StartCompressQueue(&queue, table, options);
   StoredNames names;
   memset(&names, 0, sizeof(names));
   SetConversionNoticeHook(DrainBeforeNotice, &queue);
-  const int result = ReadStatements(disk, script, settings, &queue, &names);
+  int result = ReadStatements(disk, script, settings, &queue, &names);
+  if (result == 0) result = at_end(context, &queue);
   SetConversionNoticeHook(nullptr, nullptr);
   StopCompressQueue(&queue);
   FreeStoredNames(&names);

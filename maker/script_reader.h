@@ -47,6 +47,19 @@ int ReadScript(const MakerDisk* disk, FILE* script, MakerSettings* settings, Fil
 int ReadScriptWith(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
                    const CompressOptions* options);
 
+// What the caller does once the whole script has been read without a
+// failure, while the last files may still be in flight, so that writing
+// them out can begin while they are compressed: it enters them, in order,
+// with EnterNextFile or DrainCompressQueue (compress_queue.h), and returns
+// 0; or 1 when one of them failed, after its messages.
+typedef int (*ScriptEndHook)(void* context, CompressQueue* queue);
+
+// ReadScriptWith, calling `at_end` with `context` at the end of the script
+// instead of draining the queue itself. Returns 1 after a failed
+// statement, else what `at_end` returns.
+int ReadScriptThen(const MakerDisk* disk, FILE* script, MakerSettings* settings, FileTable* table,
+                   const CompressOptions* options, ScriptEndHook at_end, void* context);
+
 // Sets `out_path` (capacity kPathFieldSize) as the SetOutPath statement
 // does for `argument`, whose slashes the reader has made backslashes: empty
 // after "-", else the argument less its leading backslashes, ending with

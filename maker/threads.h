@@ -10,6 +10,15 @@ namespace quib {
 // taskset or the Windows start command set it); at least 1.
 int CountUsableCores();
 
+// Readies the heap for threads that allocate side by side, before the
+// first of them starts. glibc grows each thread's heap by 128 KiB at a
+// time with an mprotect call, which holds the memory map's lock for
+// writing and stops every other thread's page faults meanwhile (2,763 of
+// them for a pack of 3,000 small files on 15 cores); with a pad of 16 MiB
+// a heap grows a few times. Pages never touched take no memory. Windows's
+// heap needs nothing of the kind.
+void PrepareHeapForThreads();
+
 // A thread that StartThread started; opaque.
 struct Thread;
 

@@ -1,6 +1,7 @@
 // The maker's threads on POSIX: pthreads, and the process's CPU affinity.
 #include "maker/threads.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -14,6 +15,11 @@ int CountUsableCores() {
   // More processors than a cpu_set_t holds: count those online.
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 0 ? (int)online : 1;
+}
+
+void PrepareHeapForThreads() {
+  // A hint: without it the heap grows as before.
+  mallopt(M_TOP_PAD, 16 << 20);
 }
 
 struct Thread {

@@ -7,6 +7,8 @@
 
 namespace quib {
 
+void PrepareHeapForThreads() {}
+
 int CountUsableCores() {
   DWORD_PTR process = 0, system = 0;
   if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
