@@ -26,16 +26,10 @@ char g_log_line[kLogLineSize];
 
 void LogLine(const char* label, const char* text, uint32_t error) {
   char* const line = g_log_line;
-  size_t len = 0;
-  line[0] = 0;
   // Room for the line break, whatever the text.
   const size_t cap = kLogLineSize - 2;
-  AppendText(line, cap, &len, label);
-  AppendText(line, cap, &len, text);
-  if (error != 0) {
-    AppendText(line, cap, &len, ": ");
-    AppendReason(line, cap, &len, error);
-  }
+  size_t len = AppendTexts(line, cap, 0, label, text, error != 0 ? ": " : "", nullptr);
+  if (error != 0) AppendReason(line, cap, &len, error);
   AppendText(line, kLogLineSize, &len, "\r\n");
   if (g_log.sink != nullptr) g_log.sink(g_log.context, line, (uint32_t)len);
 }

@@ -95,9 +95,7 @@ void RunUninstall() {
   g_removing = 1;
   const char* const dir = g_package.default_dir;
   char question[kLogLineSize];
-  size_t len = JoinText(question, sizeof(question), "Remove ", g_package.name);
-  AppendText(question, sizeof(question), &len, " from ");
-  AppendText(question, sizeof(question), &len, dir);
+  size_t len = AppendTexts(question, sizeof(question), 0, "Remove ", g_package.name, " from ", dir, nullptr);
   // The directory as users write it, without its backslash.
   if (question[len - 1] == '\\') --len;
   question[len] = 0;

@@ -32,12 +32,10 @@ void MakeEntryName(char* out, const char* name) {
 }
 
 int BuildUninstallerPath(char* path, const char* dir, const char* entry_name) {
-  size_t len = JoinText(path, kPathFieldSize, dir, "Uninstall ");
-  AppendText(path, kPathFieldSize, &len, entry_name);
-  const size_t before = len;
-  AppendText(path, kPathFieldSize, &len, ".exe");
+  const size_t len =
+      AppendTexts(path, kPathFieldSize, 0, dir, "Uninstall ", entry_name, ".exe", nullptr);
   // Cut, it would name another file.
-  return len == before + 4 && len < kPathFieldSize - 1;
+  return len < kPathFieldSize - 1;
 }
 
 DWORD OpenEntry(UninstallEntry* entry, const char* entry_name) {
@@ -45,8 +43,7 @@ DWORD OpenEntry(UninstallEntry* entry, const char* entry_name) {
   // "...\Uninstall\" of Harbek's key, then the entry's own name.
   size_t len = 0;
   AppendText(key, sizeof(kHarbekEntryKey) - 6, &len, kHarbekEntryKey);
-  AppendText(key, sizeof(key), &len, "QUIB.");
-  AppendText(key, sizeof(key), &len, entry_name);
+  AppendTexts(key, sizeof(key), len, "QUIB.", entry_name, nullptr);
   DWORD error = 0;
   for (int user = 0; user < 2; ++user) {
     error = (DWORD)RegCreateKeyExA(user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0, nullptr,
@@ -62,8 +59,8 @@ DWORD WriteEntryValues(HKEY key, const char* display_name, const char* install_d
                        uint32_t size) {
   // "PATH" /quiet, cut to "PATH" and then to PATH as the values go.
   char command[kPathFieldSize + 16];
-  size_t len = JoinText(command, sizeof(command), "\"", uninstaller);
-  AppendText(command, sizeof(command), &len, "\" /quiet");
+  const size_t len =
+      AppendTexts(command, sizeof(command), 0, "\"", uninstaller, "\" /quiet", nullptr);
   const char* const texts[] = {command, command, command + 1, display_name, install_dir};
   const DWORD numbers[] = {kib, 1, 1};
   const char* value = kValueNames;
