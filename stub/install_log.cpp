@@ -60,10 +60,7 @@ void LogOutcome(unsigned exit_code) {
     }
   }
   char text[80];
-  size_t len = 0;
-  text[0] = 0;
-  AppendText(text, sizeof(text), &len, what);
-  AppendText(text, sizeof(text), &len, ", exit code ");
+  size_t len = AppendTexts(text, sizeof(text), 0, what, ", exit code ", nullptr);
   AppendNumber(text, sizeof(text), &len, exit_code);
   LogLine("Outcome: ", text, 0);
 }
