@@ -10,16 +10,15 @@ InstallLog g_log;
 char* g_commands_not_started;
 int g_removing;
 
-void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
+const char* DecimalDigits(char* digits, uint32_t value) {
   // The digits from the last one back: ten at most, and the zero byte.
-  char text[11];
-  char* first = text + sizeof(text) - 1;
+  char* first = digits + kDigitsSize - 1;
   *first = 0;
   do {
     *--first = (char)('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  AppendText(out, cap, len, first);
+  return first;
 }
 
 char g_log_line[kLogLineSize];
@@ -60,8 +59,9 @@ void LogOutcome(unsigned exit_code) {
     }
   }
   char text[80];
-  size_t len = AppendTexts(text, sizeof(text), 0, what, ", exit code ", nullptr);
-  AppendNumber(text, sizeof(text), &len, exit_code);
+  char digits[kDigitsSize];
+  AppendTexts(text, sizeof(text), 0, what, ", exit code ", DecimalDigits(digits, exit_code),
+              nullptr);
   LogLine("Outcome: ", text, 0);
 }
 
