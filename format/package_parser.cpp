@@ -1,5 +1,7 @@
 #include "format/package_parser.h"
 
+#include <stddef.h>
+
 #include "format/text_field.h"
 
 namespace quib {
@@ -75,8 +77,13 @@ int ParseEntries(const PackageSource* source, PackageSettings* package) {
     // a full-width one can lack its zero byte. A length of 0 reads nothing.
     if (!ReadField(source, entry->name, name_length)) return kLoadBadRecord;
     if (!IsTerminated(entry->name, sizeof(entry->name))) return kLoadBadRecord;
-    if (!ReadU32(source, &entry->compressed_size)) return kLoadBadRecord;
-    if (!ReadU32(source, &entry->uncompressed_size)) return kLoadBadRecord;
+    // The two sizes lie in the entry as in the file: one read.
+    static_assert(offsetof(PackageEntry, uncompressed_size) ==
+                      offsetof(PackageEntry, compressed_size) + kUncompressedSizeOffset,
+                  "the compressed size, then the uncompressed size");
+    if (!ReadField(source, &entry->compressed_size, 2 * kU32Size)) return kLoadBadRecord;
+    entry->compressed_size = FromLittleEndian(entry->compressed_size);
+    entry->uncompressed_size = FromLittleEndian(entry->uncompressed_size);
     // At least one byte, so that an empty stream still has a block of its own.
     const uint32_t block = entry->compressed_size > 0 ? entry->compressed_size : 1;
     entry->compressed_data = static_cast<unsigned char*>(source->allocate(block, 0));
@@ -96,11 +103,18 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
   if (presence != 0 && !ReadField(source, package->default_dir, kPathFieldSize)) {
     return kLoadBadRecord;
   }
-  if (!ReadField(source, package->name, kTextFieldSize) ||
-      !ReadField(source, package->text, kTextFieldSize) ||
-      !ReadU32(source, reinterpret_cast<uint32_t*>(&package->silent)) ||
-      !ReadU32(source, reinterpret_cast<uint32_t*>(&package->file_count)) ||
-      !IsTerminated(package->default_dir, kPathFieldSize) ||
+  // Name, Text, the silent flag and the number of files lie in the
+  // settings as in the file: one read.
+  static_assert(
+      offsetof(PackageSettings, text) == offsetof(PackageSettings, name) + kTextOffset &&
+          offsetof(PackageSettings, silent) == offsetof(PackageSettings, name) + kSilentOffset &&
+          offsetof(PackageSettings, file_count) ==
+              offsetof(PackageSettings, name) + kFileCountOffset,
+      "the header's fields behind the default install directory, in their order");
+  if (!ReadField(source, package->name, kHeaderSize)) return kLoadBadRecord;
+  package->silent = (int32_t)FromLittleEndian((uint32_t)package->silent);
+  package->file_count = (int32_t)FromLittleEndian((uint32_t)package->file_count);
+  if (!IsTerminated(package->default_dir, kPathFieldSize) ||
       !IsTerminated(package->name, kTextFieldSize) ||
       !IsTerminated(package->text, kTextFieldSize)) {
     return kLoadBadRecord;

@@ -78,6 +78,9 @@ struct PackageSource {
 // kCommandListSize bytes with no zero byte gives kLoadBadCommands. What was read before a failure
 // stays in `package`, and so do the blocks allocated for it: `entries` is
 // zero-filled, so every entry without a block has a null `compressed_data`.
+// It reads the fields in the layout's order, each with one call of
+// `read`, but for two runs that it reads with one call each: Name, Text,
+// the silent flag and the number of files; a record's two sizes.
 int ParsePackage(const PackageSource* source, PackageSettings* package);
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 #ifndef QUIB_FORMAT_TEXT_FIELD_H_
 #define QUIB_FORMAT_TEXT_FIELD_H_
 
+#include <stdarg.h>
 #include <stddef.h>
 
 namespace quib {
@@ -32,6 +33,21 @@ inline void AppendText(char* out, size_t cap, size_t* len, const char* text) {
   while (*text != 0 && n + 1 < cap) out[n++] = *text++;
   out[n] = 0;
   *len = n;
+}
+
+// Appends the texts that follow `len`, up to a null pointer, to the text
+// of length `len` in `out` (capacity `cap`, at least 1), as AppendText
+// does, and returns the new length. One call for the pieces of a message:
+// each piece then costs the stub a pushed argument rather than a call.
+inline size_t AppendTexts(char* out, size_t cap, size_t len, ...) {
+  va_list texts;
+  va_start(texts, len);
+  for (const char* text; (text = va_arg(texts, const char*)) != nullptr;) {
+    while (*text != 0 && len + 1 < cap) out[len++] = *text++;
+  }
+  va_end(texts);
+  out[len] = 0;
+  return len;
 }
 
 // Writes `first` followed by `second` into `out` (capacity `cap`, at least 1),

@@ -50,6 +50,18 @@ TEST(TextFieldTest, JoinAndAppendCutAtTheCapacityLessOneAndTerminate) {
     EXPECT_EQ(len, strlen(c.expected));
     EXPECT_STREQ(out, c.expected);
     EXPECT_EQ(out[c.cap], kGuard);
+
+    // By one AppendTexts, an empty text between the two; and the second
+    // appended by one behind the first.
+    for (char& ch : out) ch = kGuard;
+    EXPECT_EQ(AppendTexts(out, c.cap, 0, c.first, "", c.second, nullptr), strlen(c.expected));
+    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(out[c.cap], kGuard);
+    for (char& ch : out) ch = kGuard;
+    len = AppendTexts(out, c.cap, 0, c.first, nullptr);
+    EXPECT_EQ(AppendTexts(out, c.cap, len, c.second, nullptr), strlen(c.expected));
+    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(out[c.cap], kGuard);
   }
 }
 

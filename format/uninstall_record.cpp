@@ -10,10 +10,12 @@ namespace {
 const uint32_t kRecordHeader = HeaderOffset(true);
 
 // Stores `value` in the four bytes at `out`, least significant first: on a
-// little-endian host one store, which the compiler sees.
+// little-endian host one store, which the compiler makes of the four.
 void StoreU32(unsigned char* out, uint32_t value) {
-  const uint32_t stored = FromLittleEndian(value);
-  CopyBytes(out, &stored, kU32Size);
+  out[0] = (unsigned char)value;
+  out[1] = (unsigned char)(value >> 8);
+  out[2] = (unsigned char)(value >> 16);
+  out[3] = (unsigned char)(value >> 24);
 }
 
 }  // namespace
@@ -32,11 +34,10 @@ void WriteRecordHead(unsigned char* out, const char* install_dir, const char* na
 uint32_t WriteRecordPath(unsigned char* out, const char* path, uint32_t directory) {
   char* const name = reinterpret_cast<char*>(out + kRecordNameOffset);
   size_t len = JoinText(name, kPathFieldSize, path, directory ? "\\" : "");
-  // The length with the zero byte, then the two sizes of 0.
+  // The length with the zero byte; the two sizes of 0 behind the name are
+  // the zero bytes there.
   StoreU32(out + kRecordNameLengthOffset, (uint32_t)++len);
-  const unsigned char zeros[2 * kU32Size] = {};
-  CopyBytes(out + RecordSizesOffset((uint32_t)len), zeros, sizeof(zeros));
-  return RecordSizesOffset((uint32_t)len) + sizeof(zeros);
+  return RecordSizesOffset((uint32_t)len) + 2 * kU32Size;
 }
 
 void WriteRecordTail(unsigned char* out) {

@@ -52,8 +52,9 @@ const uint32_t kRecordTailSize = kU32Size + 1;
 void WriteRecordHead(unsigned char* out, const char* install_dir, const char* name, uint32_t count);
 
 // Writes the file record of `path` (zero-terminated, at most 259
-// characters), and of a backslash behind it when `directory` is 1, at
-// `out`, which has kRecordPathRoom bytes. Returns the bytes written.
+// characters), and of a backslash behind it when `directory` is 1, into
+// the kRecordPathRoom zero-filled bytes at `out`. Returns the bytes that
+// the record takes.
 uint32_t WriteRecordPath(unsigned char* out, const char* path, uint32_t directory);
 
 // Writes the command list that ends a record, kRecordTailSize bytes, at

@@ -17,34 +17,35 @@ namespace {
 // both sizes and an empty stream.
 const uint64_t kSmallestRecord = 12;
 
-// Reads in a file record, one for each field.
-const uint32_t kRecordReads = 5;
-
 // Why an allocation was refused.
 enum { kNotRefused = 0, kRefusedPastEnd, kRefusedNoMemory };
 
-// What ParsePackage has read so far. It reads every field with one call of
-// its source, in the order of the layout, so the count of reads tells the
-// field that it read last; the reader keeps the few values that tell the
-// count of reads in the header, and what a failed check looked at.
+// What ParsePackage has read so far. It reads the fields in the order of
+// the layout, each with one call of its source but for two runs of fields
+// that it reads with one call: Name, Text, the silent flag and the number
+// of files, and a record's two sizes. The tracker reads those runs field by
+// field, so the count of its reads tells the field that it read last; it
+// keeps the few values that tell the count of reads in the header and in
+// the records, and what a failed check looked at.
 struct Tracker {
   const PackageSource* inner;
   uint64_t size;      // bytes of package data, UINT64_MAX when not known
   uint64_t position;  // bytes read so far
-  uint32_t reads;     // calls of the source so far
+  uint32_t reads;     // fields read so far
   uint64_t last_start;
   uint32_t last_asked, last_got;
   uint32_t last_value;     // the last 32-bit field read whole
   unsigned char presence;  // the byte in front of DefaultDir
+  uint64_t records;        // the number of files, once read; 0 for none
   int refused;             // why the last allocation was refused
 };
 
 // The reading under way, for TrackedAllocate, which gets no context.
 Tracker* g_tracker = nullptr;
 
-// PackageReadFn over a Tracker.
-uint32_t TrackedRead(void* context, void* dst, uint32_t n) {
-  Tracker* t = static_cast<Tracker*>(context);
+// Reads the one field of `n` bytes into `dst` for `t`. Returns the bytes
+// read.
+uint32_t ReadOneField(Tracker* t, unsigned char* dst, uint32_t n) {
   ++t->reads;
   t->last_start = t->position;
   t->last_asked = n;
@@ -52,8 +53,49 @@ uint32_t TrackedRead(void* context, void* dst, uint32_t n) {
   if (got > n) got = n;
   t->last_got = got;
   t->position += got;
-  if (t->reads == 2 && got == 1) t->presence = *static_cast<unsigned char*>(dst);
+  if (t->reads == 2 && got == 1) t->presence = *dst;
   if (n == 4 && got == 4) memcpy(&t->last_value, dst, 4);
+  return got;
+}
+
+// Reads in a file record, one for each field.
+const uint32_t kRecordReads = 5;
+
+// The widths of the fields that ParsePackage reads with one call: Name,
+// Text, the silent flag and the number of files; a record's two sizes.
+const uint32_t kHeaderFields[] = {kTextFieldSize, kTextFieldSize, kU32Size, kU32Size};
+const uint32_t kSizeFields[] = {kU32Size, kU32Size};
+
+// PackageReadFn over a Tracker: the two runs of fields that ParsePackage
+// reads with one call field by field, up to the first that comes short.
+uint32_t TrackedRead(void* context, void* dst, uint32_t n) {
+  Tracker* t = static_cast<Tracker*>(context);
+  unsigned char* const bytes = static_cast<unsigned char*>(dst);
+  // The field that this read begins with: Name is the third or, behind
+  // DefaultDir, the fourth; a record's compressed size its third field.
+  const uint32_t next = t->reads + 1;
+  const uint32_t header_reads = t->presence != 0 ? 7 : 6;
+  const uint32_t* widths = nullptr;
+  uint32_t fields = 0;
+  if (next == header_reads - 3 && n == kHeaderSize) {
+    widths = kHeaderFields;
+    fields = 4;
+  } else if (next > header_reads && (next - header_reads - 1) / kRecordReads < t->records &&
+             (next - header_reads - 1) % kRecordReads == 2 && n == 2 * kU32Size) {
+    widths = kSizeFields;
+    fields = 2;
+  }
+  if (widths == nullptr) return ReadOneField(t, bytes, n);
+  uint32_t got = 0;
+  for (uint32_t i = 0; i < fields; ++i) {
+    const uint32_t field = ReadOneField(t, bytes + got, widths[i]);
+    got += field;
+    if (field < widths[i]) break;
+  }
+  if (widths == kHeaderFields && got == kHeaderSize) {
+    const int32_t count = (int32_t)t->last_value;
+    t->records = count > 0 ? (uint64_t)count : 0;
+  }
   return got;
 }
 

@@ -45,13 +45,9 @@ const char kCannotOpenAfterPath[] =
 
 int AskAbortRetryIgnore(const char* target, DWORD error) {
   char message[kLogLineSize];
-  size_t len = 0;
-  message[0] = 0;
-  AppendText(message, sizeof(message), &len,
-             g_removing ? "Couldn't remove the file:\n\t\"" : kCannotOpenBeforePath);
-  AppendText(message, sizeof(message), &len, target);
-  AppendText(message, sizeof(message), &len, g_removing ? "\"" : kCannotOpenAfterPath);
-  AppendText(message, sizeof(message), &len, "\n\n");
+  size_t len = AppendTexts(message, sizeof(message), 0,
+                           g_removing ? "Couldn't remove the file:\n\t\"" : kCannotOpenBeforePath,
+                           target, g_removing ? "\"" : kCannotOpenAfterPath, "\n\n", nullptr);
   AppendReason(message, sizeof(message), &len, error);
   // Unattended, the answer is abort.
   const int answer = ShowMessage(nullptr, message, g_removing ? g_package.name : "Error Installing",

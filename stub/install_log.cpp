@@ -10,32 +10,25 @@ InstallLog g_log;
 char* g_commands_not_started;
 int g_removing;
 
-void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
+const char* DecimalDigits(char* digits, uint32_t value) {
   // The digits from the last one back: ten at most, and the zero byte.
-  char text[11];
-  char* first = text + sizeof(text) - 1;
+  char* first = digits + kDigitsSize - 1;
   *first = 0;
   do {
     *--first = (char)('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  AppendText(out, cap, len, first);
+  return first;
 }
 
 char g_log_line[kLogLineSize];
 
 void LogLine(const char* label, const char* text, uint32_t error) {
   char* const line = g_log_line;
-  size_t len = 0;
-  line[0] = 0;
   // Room for the line break, whatever the text.
   const size_t cap = kLogLineSize - 2;
-  AppendText(line, cap, &len, label);
-  AppendText(line, cap, &len, text);
-  if (error != 0) {
-    AppendText(line, cap, &len, ": ");
-    AppendReason(line, cap, &len, error);
-  }
+  size_t len = AppendTexts(line, cap, 0, label, text, error != 0 ? ": " : "", nullptr);
+  if (error != 0) AppendReason(line, cap, &len, error);
   AppendText(line, kLogLineSize, &len, "\r\n");
   if (g_log.sink != nullptr) g_log.sink(g_log.context, line, (uint32_t)len);
 }
@@ -66,11 +59,9 @@ void LogOutcome(unsigned exit_code) {
     }
   }
   char text[80];
-  size_t len = 0;
-  text[0] = 0;
-  AppendText(text, sizeof(text), &len, what);
-  AppendText(text, sizeof(text), &len, ", exit code ");
-  AppendNumber(text, sizeof(text), &len, exit_code);
+  char digits[kDigitsSize];
+  AppendTexts(text, sizeof(text), 0, what, ", exit code ", DecimalDigits(digits, exit_code),
+              nullptr);
   LogLine("Outcome: ", text, 0);
 }
 

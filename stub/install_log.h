@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "format/text_field.h"
+
 namespace quib {
 
 // Takes one finished line of `length` bytes, line break included. A sink
@@ -36,8 +38,18 @@ extern int g_removing;
 // Capacity of one log line and of one message text with its reason.
 const size_t kLogLineSize = 1400;
 
+// Room for the decimal digits of a 32-bit number and their zero byte.
+const size_t kDigitsSize = 11;
+
+// Writes `value` in decimal at the end of `digits` (kDigitsSize bytes),
+// zero-terminated, and returns where its first digit is.
+const char* DecimalDigits(char* digits, uint32_t value);
+
 // Appends `value` in decimal to `out` (capacity `cap`), as AppendText does.
-void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value);
+inline void AppendNumber(char* out, size_t cap, size_t* len, uint32_t value) {
+  char digits[kDigitsSize];
+  AppendText(out, cap, len, DecimalDigits(digits, value));
+}
 
 // Appends why something failed: the system's text for `error` (a Windows
 // error code), where it has one, and the code itself, as in "There is not

@@ -25,12 +25,9 @@ void AppendReason(char* out, size_t cap, size_t* len, uint32_t error) {
                         0, out + n, (DWORD)(cap - n), nullptr);
   }
   while (n > start && (out[n - 1] == '\r' || out[n - 1] == '\n' || out[n - 1] == ' ')) --n;
-  out[n] = 0;
-  *len = n;
-  if (n > start) AppendText(out, cap, len, " ");
-  AppendText(out, cap, len, "(Windows error ");
-  AppendNumber(out, cap, len, error);
-  AppendText(out, cap, len, ")");
+  char digits[kDigitsSize];
+  *len = AppendTexts(out, cap, n, n > start ? " " : "", "(Windows error ",
+                     DecimalDigits(digits, error), ")", nullptr);
 }
 
 void OpenInstallLog(const char* path, int append) {

@@ -56,12 +56,9 @@ void NoteCreatedDirectory(const char* path) {
 
 void RegisterInstall(const char* install_dir) {
   if (g_notes.placed == 0) return;
-  char name[kPathFieldSize];
-  char path[kPathFieldSize];
-  MakeEntryName(name, g_package.name);
   UninstallEntry entry;
-  DWORD error = ERROR_FILENAME_EXCED_RANGE;
-  if (BuildUninstallerPath(path, install_dir, name)) error = OpenEntry(&entry, name);
+  const char* const path = entry.uninstaller;
+  DWORD error = OpenEntry(&entry, install_dir);
   if (error == 0) {
     // What earlier installs of this Name created: the entry's copy of
     // their record, which is what their uninstaller would remove.

@@ -53,10 +53,8 @@ int PerformInstall(HWND window, const char* install_dir) {
 
   // The closing text's lines end with a line break, as the log's lines do;
   // the last one loses it when it is shown.
-  AddToClosing(g_package.name);
-  AddToClosing(" was installed in:\r\n");
-  AddToClosing(install_dir);
-  AddToClosing("\r\n");
+  g_closing.len = AppendTexts(g_closing.text, sizeof(g_closing.text), g_closing.len, g_package.name,
+                              " was installed in:\r\n", install_dir, "\r\n", nullptr);
   while (*pos != 0) StartCommand(NextCommand(&pos), install_dir);
   // The dialog's user learns the outcome; unattended, the log and the exit
   // code tell it (ShowMessage shows nothing then).

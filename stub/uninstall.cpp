@@ -95,9 +95,8 @@ void RunUninstall() {
   g_removing = 1;
   const char* const dir = g_package.default_dir;
   char question[kLogLineSize];
-  size_t len = JoinText(question, sizeof(question), "Remove ", g_package.name);
-  AppendText(question, sizeof(question), &len, " from ");
-  AppendText(question, sizeof(question), &len, dir);
+  size_t len =
+      AppendTexts(question, sizeof(question), 0, "Remove ", g_package.name, " from ", dir, nullptr);
   // The directory as users write it, without its backslash.
   if (question[len - 1] == '\\') --len;
   question[len] = 0;
@@ -107,11 +106,8 @@ void RunUninstall() {
     EndRun(kExitCancelled);
   }
   EnsureInstallRights(nullptr, dir);
-  char name[kPathFieldSize];
-  MakeEntryName(name, g_package.name);
   UninstallEntry entry;
-  entry.disposition = 0;
-  if (OpenEntry(&entry, name) != 0 || !EntryVouches(entry.key)) {
+  if (OpenEntry(&entry, dir) != 0 || !EntryVouches(entry.key)) {
     // An entry that opening it made goes again.
     if (entry.disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(entry.key, "");
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
@@ -122,7 +118,7 @@ void RunUninstall() {
   // remove it; the files are gone, and that run finds them so.
   const DWORD error = (DWORD)RegDeleteKeyA(entry.key, "");
   if (error != 0) {
-    LogLine("Failed: ", name, error);
+    LogLine("Failed: ", entry.key_path + kEntryNameAt, error);
     EndRun(kExitFailed);
   }
   // This uninstaller, running, cannot be deleted, but it can be moved: into
@@ -130,14 +126,12 @@ void RunUninstall() {
   // and deleted from there when Windows next starts (where the system lets
   // this account ask for that). Where it cannot be moved, it is left to
   // that delete where it is.
-  char self[kPathFieldSize];
   char temp[MAX_PATH];
   char moved[MAX_PATH];
-  BuildUninstallerPath(self, dir, name);
-  const char* left = self;
+  const char* left = entry.uninstaller;
   if (GetTempPathA(sizeof(temp), temp) - 1 < sizeof(temp) - 1 &&
       GetTempFileNameA(temp, "qb", 0, moved)) {
-    if (MoveFileExA(self, moved, MOVEFILE_REPLACE_EXISTING)) {
+    if (MoveFileExA(entry.uninstaller, moved, MOVEFILE_REPLACE_EXISTING)) {
       left = moved;
     } else {
       DeleteFileA(moved);

@@ -2,11 +2,14 @@
 
 #include "format/quib_format.h"
 #include "format/text_field.h"
+#include "stub/package.h"
 
 namespace quib {
 
 const char kUnnamedPackage[] = "Unnamed package";
 const char kHarbekEntryKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harbek";
+static_assert(sizeof(kHarbekEntryKey) - sizeof("Harbek") + sizeof("QUIB.") - 1 == kEntryNameAt,
+              "the entry's name follows \"QUIB.\" where Harbek's key has \"Harbek\"");
 
 namespace {
 
@@ -21,32 +24,28 @@ const char kValueNames[] =
 
 }  // namespace
 
-void MakeEntryName(char* out, const char* name) {
-  SetField(out, kPathFieldSize, *name != 0 ? name : kUnnamedPackage);
-  for (char* c = out; *c != 0; ++c) {
+DWORD OpenEntry(UninstallEntry* entry, const char* dir) {
+  char* const key = entry->key_path;
+  // "...\Uninstall\" of Harbek's key, then "QUIB." and the entry's name:
+  // the Name with each character that a key or a file name cannot hold
+  // made "_".
+  size_t len = 0;
+  AppendText(key, sizeof(kHarbekEntryKey) - 6, &len, kHarbekEntryKey);
+  const char* const name = g_package.name;
+  AppendTexts(key, kPathFieldSize, len, "QUIB.", *name != 0 ? name : kUnnamedPackage, nullptr);
+  char* const entry_name = key + kEntryNameAt;
+  for (char* c = entry_name; *c != 0; ++c) {
     for (const char* bad = "\\/:*?\"<>|"; *bad != 0; ++bad) {
       if (*c == *bad) *c = '_';
     }
     if ((unsigned char)*c < ' ') *c = '_';
   }
-}
-
-int BuildUninstallerPath(char* path, const char* dir, const char* entry_name) {
-  size_t len = JoinText(path, kPathFieldSize, dir, "Uninstall ");
-  AppendText(path, kPathFieldSize, &len, entry_name);
-  const size_t before = len;
-  AppendText(path, kPathFieldSize, &len, ".exe");
+  entry->disposition = 0;
   // Cut, it would name another file.
-  return len == before + 4 && len < kPathFieldSize - 1;
-}
-
-DWORD OpenEntry(UninstallEntry* entry, const char* entry_name) {
-  char key[kPathFieldSize];
-  // "...\Uninstall\" of Harbek's key, then the entry's own name.
-  size_t len = 0;
-  AppendText(key, sizeof(kHarbekEntryKey) - 6, &len, kHarbekEntryKey);
-  AppendText(key, sizeof(key), &len, "QUIB.");
-  AppendText(key, sizeof(key), &len, entry_name);
+  if (AppendTexts(entry->uninstaller, kPathFieldSize, 0, dir, "Uninstall ", entry_name, ".exe",
+                  nullptr) >= kPathFieldSize - 1) {
+    return ERROR_FILENAME_EXCED_RANGE;
+  }
   DWORD error = 0;
   for (int user = 0; user < 2; ++user) {
     error = (DWORD)RegCreateKeyExA(user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0, nullptr,
@@ -62,8 +61,8 @@ DWORD WriteEntryValues(HKEY key, const char* display_name, const char* install_d
                        uint32_t size) {
   // "PATH" /quiet, cut to "PATH" and then to PATH as the values go.
   char command[kPathFieldSize + 16];
-  size_t len = JoinText(command, sizeof(command), "\"", uninstaller);
-  AppendText(command, sizeof(command), &len, "\" /quiet");
+  const size_t len =
+      AppendTexts(command, sizeof(command), 0, "\"", uninstaller, "\" /quiet", nullptr);
   const char* const texts[] = {command, command, command + 1, display_name, install_dir};
   const DWORD numbers[] = {kib, 1, 1};
   const char* value = kValueNames;

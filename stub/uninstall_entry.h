@@ -12,7 +12,10 @@
 
 #include <windows.h>
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "format/quib_format.h"
 
 namespace quib {
 
@@ -23,27 +26,29 @@ extern const char kUnnamedPackage[];
 // entries' key is its beginning.
 extern const char kHarbekEntryKey[];
 
-// An open uninstall entry: its key, and whether opening it made it
-// (REG_CREATED_NEW_KEY) or found it.
+// Where the entry's name begins in its key's path: behind
+// "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\QUIB.".
+const size_t kEntryNameAt = 57;
+
+// The uninstall entry of the package in g_package: its key's path, with
+// the entry's name at kEntryNameAt; the path of its uninstaller; the open
+// key, and whether opening it made it (REG_CREATED_NEW_KEY) or found it.
 struct UninstallEntry {
+  char key_path[kPathFieldSize];
+  char uninstaller[kPathFieldSize];
   HKEY key;
   DWORD disposition;
 };
 
-// The entry's name of the package's Name `name`, as the header tells, in
-// `out` (260 bytes).
-void MakeEntryName(char* out, const char* name);
-
-// The path of the uninstaller for the entry name `entry_name` in the
-// install directory `dir` (ending with a backslash), in `path` (260
-// bytes). Returns 0 when it does not fit.
-int BuildUninstallerPath(char* path, const char* dir, const char* entry_name);
-
-// Opens (creating it when missing) the entry of `entry_name`, for reading
-// and setting its values: under HKEY_LOCAL_MACHINE, or where that refuses,
-// under HKEY_CURRENT_USER. Returns 0, or the Windows error of the user's
-// root when neither opens.
-DWORD OpenEntry(UninstallEntry* entry, const char* entry_name);
+// Names the entry of the package in g_package, as the header tells, and
+// its uninstaller in the install directory `dir` (ending with a backslash),
+// then opens the entry (creating it when missing) for reading and setting
+// its values: under HKEY_LOCAL_MACHINE, or where that refuses, under
+// HKEY_CURRENT_USER. Returns 0; ERROR_FILENAME_EXCED_RANGE, opening
+// nothing, when the uninstaller's path does not fit (it then holds what
+// fitted); or the Windows error of the user's root when neither opens.
+// `disposition` is 0 unless the entry opened.
+DWORD OpenEntry(UninstallEntry* entry, const char* dir);
 
 // Sets the entry's values: DisplayName `display_name`, InstallLocation
 // `install_dir`, UninstallString, QuietUninstallString (with /quiet) and
