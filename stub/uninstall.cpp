@@ -109,14 +109,16 @@ void RunUninstall() {
   UninstallEntry entry;
   if (OpenEntry(&entry, dir) != 0 || !EntryVouches(entry.key)) {
     // An entry that opening it made goes again.
-    if (entry.disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(entry.key, "");
+    if (entry.disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(entry.root, entry.key_path);
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
   }
   RemovePaths(0);
   // An entry that stays keeps its uninstaller too, for a run that can
-  // remove it; the files are gone, and that run finds them so.
-  const DWORD error = (DWORD)RegDeleteKeyA(entry.key, "");
+  // remove it; the files are gone, and that run finds them so. A key goes
+  // once no handle to it is open: this run's first.
+  RegCloseKey(entry.key);
+  const DWORD error = (DWORD)RegDeleteKeyA(entry.root, entry.key_path);
   if (error != 0) {
     LogLine("Failed: ", entry.key_path + kEntryNameAt, error);
     EndRun(kExitFailed);

@@ -48,9 +48,9 @@ DWORD OpenEntry(UninstallEntry* entry, const char* dir) {
   }
   DWORD error = 0;
   for (int user = 0; user < 2; ++user) {
-    error = (DWORD)RegCreateKeyExA(user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key, 0, nullptr,
-                                   0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &entry->key,
-                                   &entry->disposition);
+    entry->root = user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    error = (DWORD)RegCreateKeyExA(entry->root, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                   nullptr, &entry->key, &entry->disposition);
     if (error == 0) break;
   }
   return error;

@@ -31,11 +31,13 @@ extern const char kHarbekEntryKey[];
 const size_t kEntryNameAt = 57;
 
 // The uninstall entry of the package in g_package: its key's path, with
-// the entry's name at kEntryNameAt; the path of its uninstaller; the open
-// key, and whether opening it made it (REG_CREATED_NEW_KEY) or found it.
+// the entry's name at kEntryNameAt; the path of its uninstaller; the root
+// it opened under and the open key, and whether opening it made it
+// (REG_CREATED_NEW_KEY) or found it.
 struct UninstallEntry {
   char key_path[kPathFieldSize];
   char uninstaller[kPathFieldSize];
+  HKEY root;
   HKEY key;
   DWORD disposition;
 };
