@@ -81,7 +81,9 @@ int ParseEntries(const PackageSource* source, PackageSettings* package) {
     static_assert(offsetof(PackageEntry, uncompressed_size) ==
                       offsetof(PackageEntry, compressed_size) + kUncompressedSizeOffset,
                   "the compressed size, then the uncompressed size");
-    if (!ReadField(source, &entry->compressed_size, 2 * kU32Size)) return kLoadBadRecord;
+    unsigned char* const sizes =
+        reinterpret_cast<unsigned char*>(entry) + offsetof(PackageEntry, compressed_size);
+    if (!ReadField(source, sizes, 2 * kU32Size)) return kLoadBadRecord;
     entry->compressed_size = FromLittleEndian(entry->compressed_size);
     entry->uncompressed_size = FromLittleEndian(entry->uncompressed_size);
     // At least one byte, so that an empty stream still has a block of its own.
@@ -111,7 +113,9 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
           offsetof(PackageSettings, file_count) ==
               offsetof(PackageSettings, name) + kFileCountOffset,
       "the header's fields behind the default install directory, in their order");
-  if (!ReadField(source, package->name, kHeaderSize)) return kLoadBadRecord;
+  unsigned char* const header =
+      reinterpret_cast<unsigned char*>(package) + offsetof(PackageSettings, name);
+  if (!ReadField(source, header, kHeaderSize)) return kLoadBadRecord;
   package->silent = (int32_t)FromLittleEndian((uint32_t)package->silent);
   package->file_count = (int32_t)FromLittleEndian((uint32_t)package->file_count);
   if (!IsTerminated(package->default_dir, kPathFieldSize) ||
