@@ -13,6 +13,10 @@
 #include "stub/path_variables.h"
 #include "stub/resources/resource.h"
 
+// The linker's symbol at the start of the stub's own image: its address is
+// the module's handle, which GetModuleHandleA(nullptr) would return.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace quib {
 
 namespace {
@@ -123,7 +127,7 @@ INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
     return 1;
   }
   g_default_dir_given = default_dir_given;
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
+  return DialogBoxParamA(reinterpret_cast<HINSTANCE>(&__ImageBase), MAKEINTRESOURCEA(IDD_INSTALL),
                          GetDesktopWindow(), InstallDialogProc, 0);
 }
 
@@ -134,7 +138,8 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
       // WM_SETTEXT), through SendMessageA, which the stub imports anyway.
       SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_package.name));
       // A shared icon of the module, which is never freed.
-      const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
+      const HICON icon =
+          LoadIconA(reinterpret_cast<HINSTANCE>(&__ImageBase), MAKEINTRESOURCEA(IDI_PACKAGE));
       SetClassLongA(dialog, GCL_HICON, static_cast<LONG>(reinterpret_cast<LONG_PTR>(icon)));
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);

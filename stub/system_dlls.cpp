@@ -7,9 +7,12 @@ namespace quib {
 
 int RestrictDllSearch() {
   typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
+  // kernel32 is in every process from its start, and a KnownDLL: loading it
+  // by its name gives the module that is there, as GetModuleHandleA would
+  // (which the stub then need not import), and loads nothing.
   const SetDefaultDllDirectoriesFn set =
       reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+          GetProcAddress(LoadLibraryExA("kernel32.dll", nullptr, 0), "SetDefaultDllDirectories")));
   return set != nullptr && set(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
