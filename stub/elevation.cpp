@@ -44,7 +44,9 @@ void AppendQuoted(char* out, size_t cap, size_t* len, const char* value) {
 // Returns the process, or null with the Windows error in `*error`:
 // ERROR_CANCELLED when the user declined.
 HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
-  char arguments[kArgumentsSize];
+  // Static, as the run starts its elevated run once: each use is then an
+  // address in the instruction, shorter than one relative to the stack.
+  static char arguments[kArgumentsSize];
   wchar_t wide_arguments[kArgumentsSize];
   wchar_t own[MAX_PATH];
   *error = ERROR_FILENAME_EXCED_RANGE;
