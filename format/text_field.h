@@ -17,14 +17,6 @@ inline size_t BoundedLength(const char* text, size_t max) {
   return n;
 }
 
-// Stores at most `size - 1` characters of `src` in `field` and fills the rest
-// of the field with zero bytes. `size` must be at least 1.
-inline void SetField(char* field, size_t size, const char* src) {
-  size_t i = 0;
-  for (; i + 1 < size && src[i] != 0; ++i) field[i] = src[i];
-  for (; i < size; ++i) field[i] = 0;
-}
-
 // Appends the texts that follow `len`, up to a null pointer, to the text
 // of length `len` in `out` (capacity `cap`, at least 1), keeping at most
 // `cap - 1` characters in all, terminates it and returns the new length.
@@ -46,6 +38,12 @@ inline size_t AppendTexts(char* out, size_t cap, size_t len, ...) {
 // stub's code for it is then AppendTexts's, once.
 inline void AppendText(char* out, size_t cap, size_t* len, const char* text) {
   *len = AppendTexts(out, cap, *len, text, nullptr);
+}
+
+// Stores at most `size - 1` characters of `src` in `field` and fills the rest
+// of the field with zero bytes. `size` must be at least 1.
+inline void SetField(char* field, size_t size, const char* src) {
+  for (size_t i = AppendTexts(field, size, 0, src, nullptr); i < size; ++i) field[i] = 0;
 }
 
 // Writes `first` followed by `second` into `out` (capacity `cap`, at least 1),
