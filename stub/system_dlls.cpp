@@ -20,10 +20,7 @@ HMODULE LoadSystemDll(const char* name, int restricted) {
   char path[kPathFieldSize];
   const UINT n = GetSystemDirectoryA(path, sizeof(path));
   if (n == 0 || n >= sizeof(path)) return nullptr;
-  const char backslash[] = "\\";
-  size_t len = n;
-  AppendText(path, sizeof(path), &len, backslash);
-  AppendText(path, sizeof(path), &len, name);
+  const size_t len = AppendTexts(path, sizeof(path), n, "\\", name, nullptr);
   // A path cut to fit could name some other file.
   if (name[len - n - 1] != 0) return nullptr;
   // The altered search order would bring the current directory and PATH
