@@ -24,8 +24,9 @@ set_source_files_properties(${ZLIB_SOURCE_DIR}/inffast.c ${ZLIB_SOURCE_DIR}/adle
 
 # libdeflate's decompressor (cmake/libdeflate.cmake), for a program without
 # a C runtime: FREESTANDING leaves it no default allocator (the stub sets
-# its own) and no C library headers. Its memcpy, memset and memmove
-# (lib/utils.c) are the ones that the whole stub calls.
+# its own) and no C library headers. Its memcpy and memset (lib/utils.c)
+# are the ones that the whole stub calls; its memmove, which nothing calls
+# and the link would keep all the same, is patched out.
 include(cmake/libdeflate.cmake)
 quib_add_libdeflate(quib_stub_libdeflate -Oz -flto -ffunction-sections
   -fno-asynchronous-unwind-tables -DFREESTANDING -w)
@@ -134,8 +135,8 @@ add_custom_target(quib_stub_imports DEPENDS ${STUB_IMPORT_LIBRARIES})
 
 # An installer stub `name`: no C runtime at all, no exceptions, sized for
 # the download, importing from system DLLs only and not from msvcrt.dll.
-# The memcpy, memset and memmove that the compiler calls are libdeflate's;
-# any other C library function fails the link, with its name. It has the
+# The memcpy and memset that the compiler calls are libdeflate's; any other
+# C library function fails the link, with its name (memmove too). It has the
 # core objects and the inflater library `inflate`, and reads its package at
 # the package offset, or at `ARGV2` when given (the benchmark's stubs with
 # other inflaters, which are larger).

@@ -118,10 +118,16 @@ int ParseBody(const PackageSource* source, PackageSettings* package) {
   if (!ReadField(source, header, kHeaderSize)) return kLoadBadRecord;
   package->silent = (int32_t)FromLittleEndian((uint32_t)package->silent);
   package->file_count = (int32_t)FromLittleEndian((uint32_t)package->file_count);
-  if (!IsTerminated(package->default_dir, kPathFieldSize) ||
-      !IsTerminated(package->name, kTextFieldSize) ||
-      !IsTerminated(package->text, kTextFieldSize)) {
-    return kLoadBadRecord;
+  // The default install directory, Name and Text, one behind the other.
+  static_assert(
+      offsetof(PackageSettings, name) == offsetof(PackageSettings, default_dir) + kPathFieldSize &&
+          kTextOffset == kTextFieldSize,
+      "the header's three texts");
+  const char* const fields = reinterpret_cast<const char*>(package);
+  size_t at = offsetof(PackageSettings, default_dir);
+  for (size_t size = kPathFieldSize; at <= offsetof(PackageSettings, text); size = kTextFieldSize) {
+    if (!IsTerminated(fields + at, size)) return kLoadBadRecord;
+    at += size;
   }
 
   const int rc = ParseEntries(source, package);

@@ -17,28 +17,11 @@ inline size_t BoundedLength(const char* text, size_t max) {
   return n;
 }
 
-// Stores at most `size - 1` characters of `src` in `field` and fills the rest
-// of the field with zero bytes. `size` must be at least 1.
-inline void SetField(char* field, size_t size, const char* src) {
-  size_t i = 0;
-  for (; i + 1 < size && src[i] != 0; ++i) field[i] = src[i];
-  for (; i < size; ++i) field[i] = 0;
-}
-
-// Appends `text` to the text of length `*len` in `out` (capacity `cap`, at
-// least 1), keeping at most `cap - 1` characters in all, and terminates it.
-// Updates `*len` to the new length.
-inline void AppendText(char* out, size_t cap, size_t* len, const char* text) {
-  size_t n = *len;
-  while (*text != 0 && n + 1 < cap) out[n++] = *text++;
-  out[n] = 0;
-  *len = n;
-}
-
 // Appends the texts that follow `len`, up to a null pointer, to the text
-// of length `len` in `out` (capacity `cap`, at least 1), as AppendText
-// does, and returns the new length. One call for the pieces of a message:
-// each piece then costs the stub a pushed argument rather than a call.
+// of length `len` in `out` (capacity `cap`, at least 1), keeping at most
+// `cap - 1` characters in all, terminates it and returns the new length.
+// One call for the pieces of a message: each piece then costs the stub a
+// pushed argument rather than a call.
 inline size_t AppendTexts(char* out, size_t cap, size_t len, ...) {
   va_list texts;
   va_start(texts, len);
@@ -50,14 +33,24 @@ inline size_t AppendTexts(char* out, size_t cap, size_t len, ...) {
   return len;
 }
 
+// Appends `text` to the text of length `*len` in `out` (capacity `cap`, at
+// least 1), as AppendTexts does, and updates `*len` to the new length. The
+// stub's code for it is then AppendTexts's, once.
+inline void AppendText(char* out, size_t cap, size_t* len, const char* text) {
+  *len = AppendTexts(out, cap, *len, text, nullptr);
+}
+
+// Stores at most `size - 1` characters of `src` in `field` and fills the rest
+// of the field with zero bytes. `size` must be at least 1.
+inline void SetField(char* field, size_t size, const char* src) {
+  for (size_t i = AppendTexts(field, size, 0, src, nullptr); i < size; ++i) field[i] = 0;
+}
+
 // Writes `first` followed by `second` into `out` (capacity `cap`, at least 1),
 // cut at `cap - 1` characters and always terminated. Returns the length
 // written.
 inline size_t JoinText(char* out, size_t cap, const char* first, const char* second) {
-  size_t n = 0;
-  AppendText(out, cap, &n, first);
-  AppendText(out, cap, &n, second);
-  return n;
+  return AppendTexts(out, cap, 0, first, second, nullptr);
 }
 
 // Copies the `n` bytes at `src` to `dst`; the two do not overlap.

@@ -1,5 +1,7 @@
 #include "stub/command_line.h"
 
+#include <stddef.h>
+
 #include "format/text_field.h"
 
 namespace quib {
@@ -23,28 +25,32 @@ void NextArgument(const char** pos, char* arg, int program_name) {
   const char* p = *pos;
   size_t n = 0;
   int quoted = 0;
-  while (*p != 0 && (quoted || !IsBlank(*p))) {
+  for (;; ++p) {
     size_t backslashes = 0;
     if (!program_name) {
       while (*p == '\\') ++p, ++backslashes;
     }
-    // Backslashes are literal unless a quote follows them.
-    const int quote_follows = *p == '"';
-    for (size_t i = quote_follows ? backslashes / 2 : backslashes; i > 0; --i) Put(arg, &n, '\\');
-    if (quote_follows && backslashes % 2 == 1) {
-      Put(arg, &n, '"');
-    } else if (quote_follows && quoted && !program_name && p[1] == '"') {
-      // Inside quotes, "" is one literal quote, and the quotes go on.
-      Put(arg, &n, '"');
-      ++p;
-    } else if (quote_follows) {
-      quoted = !quoted;
-    } else if (*p == 0 || (!quoted && IsBlank(*p))) {
-      break;
-    } else {
-      Put(arg, &n, *p);
+    // What follows the backslashes: put after them, or, as 0, nothing.
+    char c = *p;
+    int end = 0;
+    if (c == '"') {
+      // Before a quote they are halved; an odd one left makes it literal.
+      if (backslashes % 2 == 0) {
+        if (quoted && !program_name && p[1] == '"') {
+          // Inside quotes, "" is one literal quote, and the quotes go on.
+          ++p;
+        } else {
+          quoted = !quoted;
+          c = 0;
+        }
+      }
+      backslashes /= 2;
+    } else if (c == 0 || (!quoted && IsBlank(c))) {
+      end = 1;
     }
-    ++p;
+    for (; backslashes > 0; --backslashes) Put(arg, &n, '\\');
+    if (end) break;
+    if (c != 0) Put(arg, &n, c);
   }
   arg[n] = 0;
   *pos = p;
@@ -67,19 +73,31 @@ int HasPrefix(const char* arg, const char* name, const char** rest) {
 // which would need a base relocation.
 const char kSwitches[] = "/dir=\0/log=\0/quiet\0/passive\0/?\0/elevated";
 
+// The fields lie in InstallOptions in the order of their switches: the
+// i-th is found from the first, with no table of their addresses to build.
+static_assert(offsetof(InstallOptions, log) == offsetof(InstallOptions, dir) + kPathFieldSize,
+              "/dir= and /log=");
+static_assert(offsetof(InstallOptions, quiet) == 0 &&
+                  offsetof(InstallOptions, passive) == sizeof(int) &&
+                  offsetof(InstallOptions, help) == 2 * sizeof(int) &&
+                  offsetof(InstallOptions, elevated) == 3 * sizeof(int),
+              "/quiet, /passive, /? and /elevated");
+
 // Carries out one argument.
 void TakeArgument(const char* arg, InstallOptions* options) {
-  char* const values[] = {options->dir, options->log};
-  int* const flags[] = {&options->quiet, &options->passive, &options->help, &options->elevated};
+  unsigned char* const fields = reinterpret_cast<unsigned char*>(options);
   const char* name = kSwitches;
   for (int i = 0; i < 6; ++i) {
     const char* rest;
     // A switch that stands alone must be the whole argument.
     if (HasPrefix(arg, name, &rest) && (i < 2 || *rest == 0)) {
       if (i < 2) {
-        SetField(values[i], kPathFieldSize, rest);
+        SetField(
+            reinterpret_cast<char*>(fields + offsetof(InstallOptions, dir)) + i * kPathFieldSize,
+            kPathFieldSize, rest);
       } else {
-        *flags[i - 2] = 1;
+        const int set = 1;
+        CopyBytes(fields + (i - 2) * sizeof(int), &set, sizeof(set));
       }
       return;
     }

@@ -24,7 +24,9 @@ int AppendExpanded(char* line, size_t* len, const char* text) {
 // than the call.
 [[gnu::noinline]] void StartCommand(char* item, const char* install_dir) {
   while (IsBlank(*item)) ++item;
-  char line[kCommandLineSize];
+  // Static, as the commands start one at a time: each use is then an
+  // address in the instruction, shorter than one relative to the stack.
+  static char line[kCommandLineSize];
   size_t len = 0;
   const char quote[] = "\"";
   // A command that names no path variable is a program in the install

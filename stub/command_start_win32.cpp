@@ -9,19 +9,17 @@ namespace quib {
 
 uint32_t StartProcess(char* line, const char* dir) {
   STARTUPINFOA startup;
-  PROCESS_INFORMATION process;
+  PROCESS_INFORMATION process;  // filled by CreateProcessA when it succeeds
   ZeroBytes(&startup, sizeof(startup));
-  ZeroBytes(&process, sizeof(process));
   startup.cb = sizeof(startup);
   if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, dir, &startup,
                       &process)) {
     return LastError();
   }
-  // The thread's handle first, then the process's.
-  const HANDLE handles[] = {process.hThread, process.hProcess};
-  for (HANDLE handle : handles) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
+  // CreateProcessA fills both handles when it succeeds. The thread's first,
+  // then the process's.
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   return 0;
 }
 

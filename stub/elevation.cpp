@@ -21,12 +21,12 @@ namespace {
 // with a few backslashes doubled, their switches and quotes, the others.
 const size_t kArgumentsSize = 600;
 
-// Appends `value` and a closing quote. Before a quote 2n backslashes are n
-// and the quote ends the value, so those at the end of `value` are doubled.
-// Cut at `cap`, as AppendText cuts.
-void AppendQuoted(char* out, size_t cap, size_t* len, const char* value) {
-  AppendText(out, cap, len, value);
-  size_t n = *len;
+// Appends `before` (a switch and its opening quote), `value` and a closing
+// quote. Before a quote 2n backslashes are n and the quote ends the value,
+// so those at the end of `value` are doubled. Cut at `cap`, as AppendText
+// cuts.
+void AppendQuoted(char* out, size_t cap, size_t* len, const char* before, const char* value) {
+  size_t n = AppendTexts(out, cap, *len, before, value, nullptr);
   for (const char* end = value + BoundedLength(value, kPathFieldSize);
        end > value && *--end == '\\' && n + 2 < cap;) {
     out[n++] = '\\';
@@ -44,7 +44,9 @@ void AppendQuoted(char* out, size_t cap, size_t* len, const char* value) {
 // Returns the process, or null with the Windows error in `*error`:
 // ERROR_CANCELLED when the user declined.
 HANDLE StartElevated(HWND window, const char* install_dir, DWORD* error) {
-  char arguments[kArgumentsSize];
+  // Static, as the run starts its elevated run once: each use is then an
+  // address in the instruction, shorter than one relative to the stack.
+  static char arguments[kArgumentsSize];
   wchar_t wide_arguments[kArgumentsSize];
   wchar_t own[MAX_PATH];
   *error = ERROR_FILENAME_EXCED_RANGE;
@@ -78,14 +80,10 @@ int ElevatedArguments(char* out, size_t cap, const char* install_dir, int passiv
   size_t len = 0;
   out[0] = 0;
   // The marker first, so that no value, however it ends, can hide it.
-  AppendText(out, cap, &len, "/elevated \"/dir=");
-  AppendQuoted(out, cap, &len, install_dir);
+  AppendQuoted(out, cap, &len, "/elevated \"/dir=", install_dir);
   if (passive) AppendText(out, cap, &len, " /passive");
   const char* const log = g_options.log;
-  if (*log != 0) {
-    AppendText(out, cap, &len, " \"/log=");
-    AppendQuoted(out, cap, &len, log);
-  }
+  if (*log != 0) AppendQuoted(out, cap, &len, " \"/log=", log);
   // Cut, the arguments would name another directory or log.
   return len + 1 >= cap;
 }

@@ -44,7 +44,10 @@ const char kCannotOpenAfterPath[] =
 }  // namespace
 
 int AskAbortRetryIgnore(const char* target, DWORD error) {
-  char message[kLogLineSize];
+  // Static, as nothing asks again before the answer comes (the dialog's
+  // inputs are disabled while it installs): each use is then an address in
+  // the instruction, shorter than one relative to the stack.
+  static char message[kLogLineSize];
   size_t len = AppendTexts(message, sizeof(message), 0,
                            g_removing ? "Couldn't remove the file:\n\t\"" : kCannotOpenBeforePath,
                            target, g_removing ? "\"" : kCannotOpenAfterPath, "\n\n", nullptr);
@@ -153,7 +156,10 @@ DWORD FillAndClose(HANDLE file, const unsigned char* bytes, uint32_t length) {
 // so a file that is also linked elsewhere keeps its bytes there, and nothing
 // of the old file's attributes passes to the new one.
 DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t length, char* last_dir) {
-  char dir[kPathFieldSize];
+  // Static, as the files are placed one at a time (CreateDirectories has a
+  // copy of its own): each use is then an address in the instruction,
+  // shorter than one relative to the stack.
+  static char dir[kPathFieldSize];
   SetField(dir, sizeof(dir), target);
   const int last = FindLastBackslash(dir);
   if (last >= 0) dir[last] = 0;
@@ -166,7 +172,7 @@ DWORD WriteTarget(const char* target, const unsigned char* bytes, uint32_t lengt
     // Only the new file's own short bytes go.
     if (error != 0) DeleteFileA(target);
   } else if ((error = LastError()) == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-    char temp[MAX_PATH];
+    static char temp[MAX_PATH];  // static as `dir` is
     if (!GetTempFileNameA(last >= 0 ? dir : ".", "qb", 0, temp)) {
       error = LastError();
     } else {

@@ -13,6 +13,10 @@
 #include "stub/path_variables.h"
 #include "stub/resources/resource.h"
 
+// The linker's symbol at the start of the stub's own image: its address is
+// the module's handle, which GetModuleHandleA(nullptr) would return.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace quib {
 
 namespace {
@@ -48,7 +52,10 @@ void OnNext(HWND dialog) {
   // Read once: the calls below could change the global, as far as the
   // compiler knows, so each use would load it anew.
   char* const dir = g_install_dir_reference;
-  GetDlgItemTextA(dialog, IDC_DIRECTORY, dir, kPathFieldSize);
+  // The field's text, as GetDlgItemTextA gets it (by WM_GETTEXT), through
+  // SendDlgItemMessageA, which the stub imports anyway.
+  SendDlgItemMessageA(dialog, IDC_DIRECTORY, WM_GETTEXT, kPathFieldSize,
+                      reinterpret_cast<LPARAM>(dir));
   NormalizeInstallDir(dir);
   if (!HasDriveLetter(dir)) {
     RefuseUnattended(dir);
@@ -120,16 +127,19 @@ INT_PTR RunInstaller(char* install_dir, int default_dir_given) {
     return 1;
   }
   g_default_dir_given = default_dir_given;
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALL),
+  return DialogBoxParamA(reinterpret_cast<HINSTANCE>(&__ImageBase), MAKEINTRESOURCEA(IDD_INSTALL),
                          GetDesktopWindow(), InstallDialogProc, 0);
 }
 
 INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowTextA(dialog, g_package.name);
+      // As SetWindowTextA sets a window of its own process's text (by
+      // WM_SETTEXT), through SendMessageA, which the stub imports anyway.
+      SendMessageA(dialog, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_package.name));
       // A shared icon of the module, which is never freed.
-      const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PACKAGE));
+      const HICON icon =
+          LoadIconA(reinterpret_cast<HINSTANCE>(&__ImageBase), MAKEINTRESOURCEA(IDI_PACKAGE));
       SetClassLongA(dialog, GCL_HICON, static_cast<LONG>(reinterpret_cast<LONG_PTR>(icon)));
       SetDlgItemTextA(dialog, IDC_DIRECTORY, g_install_dir_reference);
       SetDlgItemTextA(dialog, IDC_DESCRIPTION, g_package.text);
@@ -165,9 +175,12 @@ INT_PTR CALLBACK InstallDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
   if (message == BFFM_INITIALIZED) {
     char path[kPathFieldSize];
-    GetDlgItemTextA(reinterpret_cast<HWND>(data), IDC_DIRECTORY, path, sizeof(path));
-    SetWindowTextA(
-        browser, g_default_dir_given ? "Select install directory" : "Select your Harbek directory");
+    // As OnNext reads the field and InstallDialogProc sets a caption.
+    SendDlgItemMessageA(reinterpret_cast<HWND>(data), IDC_DIRECTORY, WM_GETTEXT, sizeof(path),
+                        reinterpret_cast<LPARAM>(path));
+    SendMessageA(browser, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(g_default_dir_given ? "Select install directory"
+                                                              : "Select your Harbek directory"));
     SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path));
   }
   return 0;

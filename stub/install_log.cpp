@@ -43,12 +43,11 @@ void LogOutcome(unsigned exit_code) {
   }
   // The meanings in one text, the one address of all seven (each address
   // costs a base relocation): the one for `exit_code` is the text behind
-  // as many zero bytes as the number that the compares leave.
-  int skip = 4;
-  if (exit_code == kExitInstalled) skip = 0;
-  if (exit_code == kExitCancelled) skip = 1;
-  if (exit_code == kExitDamaged) skip = 2;
-  if (exit_code == kExitNoMemory) skip = 3;
+  // as many zero bytes as its place among the codes of the first four, or
+  // four for any other code.
+  static const uint16_t kCodes[] = {kExitInstalled, kExitCancelled, kExitDamaged, kExitNoMemory};
+  int skip = 0;
+  while (skip < 4 && kCodes[skip] != exit_code) ++skip;
   // A removal's two, removed and failed, come five and six on.
   if (g_removing && (skip == 0 || skip == 4)) skip = skip == 0 ? 5 : 6;
   const char* what =

@@ -56,7 +56,9 @@ void NoteCreatedDirectory(const char* path) {
 
 void RegisterInstall(const char* install_dir) {
   if (g_notes.placed == 0) return;
-  UninstallEntry entry;
+  // Static, as an install registers once: each use of its fields is then
+  // an address in the instruction, shorter than one relative to the stack.
+  static UninstallEntry entry;
   const char* const path = entry.uninstaller;
   DWORD error = OpenEntry(&entry, install_dir);
   if (error == 0) {

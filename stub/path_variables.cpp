@@ -33,10 +33,7 @@ void AppendHostDir(char* out, size_t cap, size_t* len, const char* key) {
   if (got >= room) got = room > 0 ? (uint32_t)(room - 1) : 0;
   *len = start + got;
   out[*len] = 0;
-  if (got == 0) {
-    AppendText(out, cap, len, install_dir);
-    AppendText(out, cap, len, "\\Plugins");
-  }
+  if (got == 0) *len = AppendTexts(out, cap, *len, install_dir, "\\Plugins", nullptr);
   if (*len > start && out[*len - 1] == '\\') out[--*len] = 0;
 }
 

@@ -69,18 +69,18 @@ extern "C" void __stdcall StubEntry() {
   const int restricted = RestrictDllSearch();
   // The run's install directory buffer, which start-up owns: filled here
   // and handed to RunInstaller, which records the install directory
-  // reference to it for the dialog and the path variables. The run ends in
-  // EndRun, never by a return, so the buffer lasts as long as the process.
-  char install_dir[kPathFieldSize];
+  // reference to it for the dialog and the path variables. Static: each of
+  // its uses is then an address in the instruction, shorter than one
+  // relative to the stack behind start-up's large locals.
+  static char install_dir[kPathFieldSize];
   size_t len = 0;
   AppendText(install_dir, sizeof(install_dir), &len, "C:\\Program Files\\Harbek");
 
-  // Read into a local copy, which start-up reads too: the code reaches it
-  // relative to the stack, where each use of the global would be an
-  // absolute address, and a base relocation.
-  InstallOptions options;
-  ParseCommandLine(GetCommandLineA(), &options);
-  g_options = options;
+  // Read into the global itself, which start-up reads too: each of its
+  // fields is an address in the instruction, shorter than one relative to
+  // the stack, and no copy is made.
+  ParseCommandLine(GetCommandLineA(), &g_options);
+  const InstallOptions& options = g_options;
   if (options.help) {
     if (!options.quiet) MessageBoxA(nullptr, kHelp, "QUIB Installer", MB_OK);
     // Before the log opens: the outcome goes nowhere, the exit code out.

@@ -7,9 +7,12 @@ namespace quib {
 
 int RestrictDllSearch() {
   typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
+  // kernel32 is in every process from its start, and a KnownDLL: loading it
+  // by its name gives the module that is there, as GetModuleHandleA would
+  // (which the stub then need not import), and loads nothing.
   const SetDefaultDllDirectoriesFn set =
       reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+          GetProcAddress(LoadLibraryExA("kernel32.dll", nullptr, 0), "SetDefaultDllDirectories")));
   return set != nullptr && set(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
@@ -17,10 +20,7 @@ HMODULE LoadSystemDll(const char* name, int restricted) {
   char path[kPathFieldSize];
   const UINT n = GetSystemDirectoryA(path, sizeof(path));
   if (n == 0 || n >= sizeof(path)) return nullptr;
-  const char backslash[] = "\\";
-  size_t len = n;
-  AppendText(path, sizeof(path), &len, backslash);
-  AppendText(path, sizeof(path), &len, name);
+  const size_t len = AppendTexts(path, sizeof(path), n, "\\", name, nullptr);
   // A path cut to fit could name some other file.
   if (name[len - n - 1] != 0) return nullptr;
   // The altered search order would bring the current directory and PATH

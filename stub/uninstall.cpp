@@ -94,7 +94,9 @@ int EntryVouches(HKEY key) {
 void RunUninstall() {
   g_removing = 1;
   const char* const dir = g_package.default_dir;
-  char question[kLogLineSize];
+  // Static, as the run removes once: each use is then an address in the
+  // instruction, shorter than one relative to the stack.
+  static char question[kLogLineSize];
   size_t len =
       AppendTexts(question, sizeof(question), 0, "Remove ", g_package.name, " from ", dir, nullptr);
   // The directory as users write it, without its backslash.
