@@ -394,7 +394,11 @@ def measure_installer(build, corpus, name, offset, stubs, pairs, wine, report):
                           windows_path(corpus.baseline_out)] + ([option] if option else []),
                          emptied(corpus.baseline_out, True), None))
     results = interleaved(commands, pairs)
-    if files_under(corpus.install) != corpus.placed_files(name):
+    # Beside the package's files, the installer leaves its uninstaller
+    # (a stub of an older build, measured with --stub, does not).
+    placed = [p for p in files_under(corpus.install)
+              if not (os.sep not in p and p.startswith("Uninstall ") and p.endswith(".exe"))]
+    if placed != corpus.placed_files(name):
         sys.exit("bench: the installer did not place every file of %s" % name)
     label = "installer, %s (%.1f MB)" % (name, corpus.package_bytes(name) / MB)
     for other, _, _, _ in commands:
