@@ -88,12 +88,20 @@ extern "C" void __stdcall StubEntry() {
   }
   // The elevated run goes on with the log that the run before it began.
   OpenInstallLog(options.log, options.elevated);
-  if (LoadOwnPackage(QUIB_STUB_READ_OFFSET) != kLoadOk) {
+  int loaded = LoadOwnPackage(QUIB_STUB_READ_OFFSET);
+  if (loaded == kLoadOk) {
+    LogLine("Package: ", g_package.name, 0);
+    // An uninstaller returns only when its entry does not vouch for its
+    // record, which is then as damaged as a package that does not load.
+    if (g_package.silent == kRecordMark) {
+      RunUninstall();
+      loaded = kLoadBadRecord;
+    }
+  }
+  if (loaded != kLoadOk) {
     ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
     EndRun(kExitDamaged);
   }
-  LogLine("Package: ", g_package.name, 0);
-  if (g_package.silent == kRecordMark) RunUninstall();
 
   const int default_dir_given = g_package.default_dir[0] != 0;
   if (default_dir_given) {

@@ -91,7 +91,9 @@ int EntryVouches(HKEY key) {
 
 }  // namespace
 
-void RunUninstall() {
+// Out of line: inlined into start-up, which calls it once, it makes the
+// stub larger.
+[[gnu::noinline]] void RunUninstall() {
   g_removing = 1;
   const char* const dir = g_package.default_dir;
   // Static, as the run removes once: each use is then an address in the
@@ -112,8 +114,7 @@ void RunUninstall() {
   if (OpenEntry(&entry, dir) != 0 || !EntryVouches(entry.key)) {
     // An entry that opening it made goes again.
     if (entry.disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(entry.root, entry.key_path);
-    ShowMessage(nullptr, "Installer corrupted", "QUIB Installer", MB_OK | MB_ICONWARNING);
-    EndRun(kExitDamaged);
+    return;
   }
   RemovePaths(0);
   // An entry that stays keeps its uninstaller too, for a run that can

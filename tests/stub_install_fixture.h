@@ -36,10 +36,7 @@ class InstallTest : public ::testing::Test {
   }
 
   // An answer for runs that must show no message box.
-  static int NoBoxExpected(const Box& box) {
-    ADD_FAILURE() << "unexpected message box \"" << box.text << "\" (" << box.caption << ")";
-    return IDCANCEL;
-  }
+  static constexpr int (*NoBoxExpected)(const Box&) = &quib_test::NoBoxExpected;
 
   // The bytes of the recording helper program, for packaging it.
   static std::string Recorder() { return ReadFile(ProgramDir() + "record_args.exe"); }

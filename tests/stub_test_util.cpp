@@ -127,6 +127,7 @@ namespace {
 
 struct BoxSearch {
   DWORD pid;
+  const char* caption;  // non-empty: a box of any process with this caption
   HWND found;
 };
 
@@ -134,9 +135,12 @@ BOOL CALLBACK FindBoxOf(HWND window, LPARAM param) {
   BoxSearch* search = reinterpret_cast<BoxSearch*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  char cls[64] = "";
+  char cls[64] = "", title[256] = "";
   GetClassNameA(window, cls, sizeof(cls));
-  if (pid == search->pid && strcmp(cls, "#32770") == 0 && IsWindowVisible(window)) {
+  if (*search->caption != 0) GetWindowTextA(window, title, sizeof(title));
+  const bool ours =
+      *search->caption != 0 ? strcmp(title, search->caption) == 0 : pid == search->pid;
+  if (ours && strcmp(cls, "#32770") == 0 && IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }
@@ -193,9 +197,14 @@ HANDLE StartProcess(const std::string& command_line, const std::string& cwd, DWO
   return info.hProcess;
 }
 
+int NoBoxExpected(const Box& box) {
+  ADD_FAILURE() << "unexpected message box \"" << box.text << "\" (" << box.caption << ")";
+  return IDCANCEL;
+}
+
 int RunAnswering(const std::string& command_line, const std::string& cwd,
                  const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
-                 DWORD timeout_ms) {
+                 DWORD timeout_ms, const std::string& caption) {
   DWORD pid = 0;
   const HANDLE child = StartProcess(command_line, cwd, &pid);
   if (child == nullptr) return -1;
@@ -213,7 +222,7 @@ int RunAnswering(const std::string& command_line, const std::string& cwd,
       TerminateProcess(child, 99);
       break;
     }
-    BoxSearch search = {pid, nullptr};
+    BoxSearch search = {pid, caption.c_str(), nullptr};
     EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) continue;
     WaitUntilIdle(search.found);

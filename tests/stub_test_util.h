@@ -84,13 +84,20 @@ Box DescribeBox(HWND window);
 // records a test failure and returns null.
 HANDLE StartProcess(const std::string& command_line, const std::string& cwd, DWORD* pid);
 
+// An answer for runs that must show no message box: records a failure
+// that names the box, and presses Cancel.
+int NoBoxExpected(const Box& box);
+
 // Starts `command_line` in `cwd` (the caller's when empty); for each
 // message box of the child, records it and presses the button that
-// `answer` returns. Returns the exit code, or -1 when the child had not
-// ended after `timeout_ms` (it is then terminated).
+// `answer` returns. With a `caption`, the boxes answered are those of any
+// process with that caption instead (a program that the child starts, such
+// as the uninstaller that Wine's uninstaller program runs). Returns the
+// exit code, or -1 when the child had not ended after `timeout_ms` (it is
+// then terminated).
 int RunAnswering(const std::string& command_line, const std::string& cwd,
                  const std::function<int(const Box&)>& answer, std::vector<Box>* boxes,
-                 DWORD timeout_ms = 60000);
+                 DWORD timeout_ms = 60000, const std::string& caption = "");
 
 // The text of the question about a file that cannot be placed at `target`
 // for the Windows error `error`: the fixed text, then the system's reason

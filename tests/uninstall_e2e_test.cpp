@@ -100,58 +100,6 @@ std::string Output(const std::string& command_line) {
   return started ? out : "<cannot start " + command_line + ">";
 }
 
-// A top-level dialog window of any process, captioned `caption`.
-struct CaptionSearch {
-  const char* caption;
-  HWND found;
-};
-
-BOOL CALLBACK FindBoxByCaption(HWND window, LPARAM param) {
-  CaptionSearch* search = reinterpret_cast<CaptionSearch*>(param);
-  char cls[64] = "", title[256] = "";
-  GetClassNameA(window, cls, sizeof(cls));
-  GetWindowTextA(window, title, sizeof(title));
-  if (strcmp(cls, "#32770") == 0 && strcmp(title, search->caption) == 0 &&
-      IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Runs `command_line` and answers each message box captioned `caption`,
-// whichever process shows it (the uninstaller that Wine's program starts),
-// by pressing what `answer` returns. Returns the exit code.
-int RunAnsweringByCaption(const std::string& command_line, const std::string& caption,
-                          const std::function<int(const Box&)>& answer, std::vector<Box>* boxes) {
-  DWORD pid = 0;
-  const HANDLE child = quib_test::StartProcess(command_line, "", &pid);
-  if (child == nullptr) return -1;
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (WaitForSingleObject(child, 20) == WAIT_OBJECT_0) break;
-    if (GetTickCount() - start > 60000) {
-      ADD_FAILURE() << "timed out: " << command_line;
-      TerminateProcess(child, 99);
-      break;
-    }
-    CaptionSearch search = {caption.c_str(), nullptr};
-    EnumWindows(FindBoxByCaption, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) continue;
-    quib_test::WaitUntilIdle(search.found);
-    const Box box = quib_test::DescribeBox(search.found);
-    boxes->push_back(box);
-    const int id = answer(box);
-    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box.window, id)));
-    for (int i = 0; i < 500 && IsWindow(box.window) && IsWindowVisible(box.window); ++i) Sleep(10);
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(child, &code);
-  CloseHandle(child);
-  return (int)code;
-}
-
 // Makes `link` a symbolic link to the directory `target`, both Windows
 // paths, in the Unix file system that Wine shows: Wine reports such a link
 // as a reparse point, as Windows reports a junction. False when it cannot.
@@ -175,11 +123,7 @@ bool MakeLink(const std::string& target, const std::string& link) {
   return rc == 0;
 }
 
-// An answer for runs that must show no message box.
-int NoBoxExpected(const Box& box) {
-  ADD_FAILURE() << "unexpected message box \"" << box.text << "\" (" << box.caption << ")";
-  return IDCANCEL;
-}
+using quib_test::NoBoxExpected;
 
 class UninstallTest : public ::testing::Test {
  protected:
@@ -319,9 +263,10 @@ TEST_F(UninstallTest, WinesUninstallerListsTheEntryAndRemovesThePackage) {
   WriteFile(inst_ + "\\other\\mine.txt", "the user's");
 
   std::vector<Box> boxes;
-  RunAnsweringByCaption(
-      "uninstaller.exe --remove \"QUIB." + name_ + "\"", name_,
-      [](const Box& b) { return b.text.find("Remove ") == 0 ? IDYES : IDCANCEL; }, &boxes);
+  quib_test::RunAnswering(
+      "uninstaller.exe --remove \"QUIB." + name_ + "\"", "",
+      [](const Box& b) { return b.text.find("Remove ") == 0 ? IDYES : IDCANCEL; }, &boxes, 60000,
+      name_);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Remove " + name_ + " from " + inst_ + "?");
   EXPECT_EQ(ReadFile(inst_ + "\\a.txt"), kMissing);
